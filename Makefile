@@ -1,0 +1,29 @@
+# Thin wrapper over CMake. `make` builds the release programs into build/,
+# `make check` builds a sanitizer tree and runs every test, `make install`
+# installs both programs side by side (PREFIX, DESTDIR as usual).
+PREFIX ?= /usr/local
+DESTDIR ?=
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE ?= cmake
+GENERATOR ?= Ninja
+
+.PHONY: all build check install clean
+
+all: build
+
+build:
+	$(CMAKE) -S . -B build -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	$(CMAKE) --build build -j $(JOBS)
+
+check:
+	$(CMAKE) -S . -B build-check -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+	  -DSKRIVEL_SANITIZE=ON -DSKRIVEL_WERROR=ON -DBUILD_TESTING=ON
+	$(CMAKE) --build build-check -j $(JOBS)
+	cd build-check && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+install: build
+	DESTDIR=$(DESTDIR) $(CMAKE) --install build --prefix $(PREFIX)
+
+clean:
+	rm -rf build build-check

@@ -1,0 +1,120 @@
+#include "base/ByteString.h"
+
+#include <cstring>
+
+int ByteString::capacityFor(int n) {
+    if (n < 256)
+        return (n + 1 + 7) & ~7;
+    return (n + 1 + 255) & ~255;
+}
+
+ByteString::ByteString() : length(0), bytes(new char[capacityFor(0)]) { bytes[0] = '\0'; }
+
+ByteString::ByteString(const char* s) : ByteString(s, static_cast<int>(strlen(s))) {}
+
+ByteString::ByteString(const char* p, int n) : length(n), bytes(new char[capacityFor(n)]) {
+    if (n > 0)
+        memcpy(bytes, p, n);
+    bytes[n] = '\0';
+}
+
+ByteString::ByteString(const ByteString* other) : ByteString(other->bytes, other->length) {}
+
+ByteString::~ByteString() { delete[] bytes; }
+
+// The only place a buffer is replaced: when the size for the new length
+// differs from the size for the old one. Shrinking keeps the buffer.
+void ByteString::resizeFor(int newLength) {
+    if (newLength <= length || capacityFor(newLength) == capacityFor(length))
+        return;
+    char* grown = new char[capacityFor(newLength)];
+    memcpy(grown, bytes, length + 1);
+    delete[] bytes;
+    bytes = grown;
+}
+
+ByteString* ByteString::append(char c) { return append(&c, 1); }
+
+ByteString* ByteString::append(const char* s) { return append(s, static_cast<int>(strlen(s))); }
+
+ByteString* ByteString::append(const char* p, int n) {
+    if (n <= 0)
+        return this;
+    resizeFor(length + n);
+    memmove(bytes + length, p, n);
+    length += n;
+    bytes[length] = '\0';
+    return this;
+}
+
+ByteString* ByteString::append(const ByteString* other) {
+    return append(other->bytes, other->length);
+}
+
+ByteString* ByteString::insert(int i, char c) { return insert(i, &c, 1); }
+
+ByteString* ByteString::insert(int i, const char* s) {
+    return insert(i, s, static_cast<int>(strlen(s)));
+}
+
+ByteString* ByteString::insert(int i, const char* p, int n) {
+    if (n <= 0)
+        return this;
+    resizeFor(length + n);
+    // The terminating zero moves first, with the tail.
+    memmove(bytes + i + n, bytes + i, length - i + 1);
+    memmove(bytes + i, p, n);
+    length += n;
+    return this;
+}
+
+ByteString* ByteString::insert(int i, const ByteString* other) {
+    return insert(i, other->bytes, other->length);
+}
+
+ByteString* ByteString::erase(int i, int n) {
+    if (n <= 0)
+        return this;
+    memmove(bytes + i, bytes + i + n, length - i - n + 1);
+    length -= n;
+    return this;
+}
+
+ByteString* ByteString::clear() {
+    length = 0;
+    bytes[0] = '\0';
+    return this;
+}
+
+ByteString* ByteString::toUpperCase() {
+    for (int i = 0; i < length; ++i)
+        if (bytes[i] >= 'a' && bytes[i] <= 'z')
+            bytes[i] = static_cast<char>(bytes[i] - 'a' + 'A');
+    return this;
+}
+
+ByteString* ByteString::toLowerCase() {
+    for (int i = 0; i < length; ++i)
+        if (bytes[i] >= 'A' && bytes[i] <= 'Z')
+            bytes[i] = static_cast<char>(bytes[i] - 'A' + 'a');
+    return this;
+}
+
+int ByteString::compare(const char* s) const { return strcmp(bytes, s); }
+
+int ByteString::compare(const ByteString* other) const { return strcmp(bytes, other->bytes); }
+
+ByteString* ByteString::decimalText(int n) {
+    ByteString* text = new ByteString();
+    if (n == 0)
+        return text->append('0');
+    // Unsigned arithmetic keeps the magnitude of the most negative int.
+    unsigned int m = n < 0 ? 0u - static_cast<unsigned int>(n) : static_cast<unsigned int>(n);
+    while (m != 0) {
+        text->insert(0, static_cast<char>('0' + m % 10));
+        m /= 10;
+    }
+    if (n < 0)
+        text->insert(0, '-');
+    return text;
+}

@@ -1,0 +1,62 @@
+// A growable string of bytes with an explicit length. Any byte may be held,
+// zero included; the buffer always carries a terminating zero behind the
+// content so that cString() can hand it to C-string readers (which then stop
+// at the first zero byte of the content).
+//
+// The buffer size follows capacityFor(): lengths below 256 round up to a
+// multiple of 8 (counting the terminating zero), longer ones to a multiple of
+// 256. Growing replaces the buffer exactly when that size changes; shrinking
+// never does. Indexes are not checked: callers keep them inside the content.
+// A ByteString owns its buffer; copy() and decimalText() hand a new string to
+// the caller, who deletes it.
+#pragma once
+
+class ByteString {
+public:
+    ByteString();
+    explicit ByteString(const char* s);
+    ByteString(const char* p, int n);
+    explicit ByteString(const ByteString* other);
+    ~ByteString();
+
+    ByteString(const ByteString&) = delete;
+    ByteString& operator=(const ByteString&) = delete;
+
+    int getLength() const { return length; }
+    char* cString() const { return bytes; }
+    char byteAt(int i) const { return bytes[i]; }
+    void setByteAt(int i, char c) { bytes[i] = c; }
+
+    ByteString* append(char c);
+    ByteString* append(const char* s);
+    ByteString* append(const char* p, int n);
+    ByteString* append(const ByteString* other);
+
+    ByteString* insert(int i, char c);
+    ByteString* insert(int i, const char* s);
+    ByteString* insert(int i, const char* p, int n);
+    ByteString* insert(int i, const ByteString* other);
+
+    ByteString* erase(int i, int n);
+    ByteString* clear();
+
+    ByteString* toUpperCase();
+    ByteString* toLowerCase();
+
+    int compare(const char* s) const;
+    int compare(const ByteString* other) const;
+
+    ByteString* copy() const { return new ByteString(this); }
+    static ByteString* decimalText(int n);
+
+    // Bytes owned for a content of length n (terminating zero included).
+    static int capacityFor(int n);
+    // Bytes the buffer holds now; for tests of the growth rule.
+    int capacity() const { return capacityFor(length); }
+
+private:
+    void resizeFor(int newLength);
+
+    int length;
+    char* bytes;
+};

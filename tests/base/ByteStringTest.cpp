@@ -1,0 +1,127 @@
+#include "base/ByteString.h"
+#include "base/GVector.h"
+#include "base/Memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+TEST(ByteString, CapacityRule) {
+    struct Row {
+        int length;
+        int capacity;
+    } rows[] = {{0, 8}, {7, 8}, {8, 16}, {15, 16}, {16, 24}, {247, 248}, {248, 256},
+                {255, 256}, {256, 512}, {511, 512}, {512, 768}};
+    for (const Row& row : rows)
+        EXPECT_EQ(ByteString::capacityFor(row.length), row.capacity) << "length " << row.length;
+}
+
+TEST(ByteString, AppendReallocatesOnlyWhenCapacityChanges) {
+    ByteString s;
+    std::vector<int> reallocatedAt;
+    for (int i = 0; i < 1100; ++i) {
+        const char* before = s.cString();
+        s.append('x');
+        if (s.cString() != before)
+            reallocatedAt.push_back(s.getLength());
+    }
+    std::vector<int> expected;
+    for (int n = 8; n <= 248; n += 8)
+        expected.push_back(n);
+    for (int n = 256; n < 1100; n += 256)
+        expected.push_back(n);
+    EXPECT_EQ(reallocatedAt, expected);
+}
+
+TEST(ByteString, EmbeddedZeroBytes) {
+    ByteString s("a\0b", 3);
+    EXPECT_EQ(s.getLength(), 3);
+    EXPECT_EQ(strlen(s.cString()), 1u);
+    EXPECT_EQ(s.byteAt(2), 'b');
+    std::unique_ptr<ByteString> copy(s.copy());
+    EXPECT_EQ(copy->getLength(), 3);
+    EXPECT_EQ(memcmp(copy->cString(), "a\0b", 4), 0);
+}
+
+TEST(ByteString, EraseAndInsert) {
+    ByteString s("hello");
+    s.erase(1, 0)->erase(1, -3);
+    EXPECT_STREQ(s.cString(), "hello");
+    s.insert(0, '[')->insert(6, "]")->insert(3, "--", 2);
+    EXPECT_STREQ(s.cString(), "[he--llo]");
+    const char* buffer = s.cString();
+    s.erase(0, s.getLength());
+    EXPECT_EQ(s.getLength(), 0);
+    EXPECT_EQ(s.cString(), buffer);
+    EXPECT_STREQ(s.cString(), "");
+}
+
+TEST(ByteString, CaseChangesOnlyAsciiLetters) {
+    ByteString s("aZ9.\xe9q");
+    s.toUpperCase();
+    EXPECT_STREQ(s.cString(), "AZ9.\xe9Q");
+    s.toLowerCase();
+    EXPECT_STREQ(s.cString(), "az9.\xe9q");
+}
+
+TEST(ByteString, DecimalText) {
+    struct Row {
+        int n;
+        const char* text;
+    } rows[] = {{0, "0"}, {1205, "1205"}, {-15, "-15"}, {7, "7"},
+                {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
+    for (const Row& row : rows) {
+        std::unique_ptr<ByteString> text(ByteString::decimalText(row.n));
+        EXPECT_STREQ(text->cString(), row.text);
+    }
+}
+
+TEST(ByteString, Compare) {
+    ByteString a("abc"), b("abd");
+    EXPECT_EQ(a.compare("abc"), 0);
+    EXPECT_LT(a.compare(&b), 0);
+    EXPECT_GT(b.compare(&a), 0);
+}
+
+TEST(Memory, ZeroSizes) {
+    EXPECT_EQ(checkedAlloc(0), nullptr);
+    void* p = checkedAlloc(16);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(checkedRealloc(p, 0), nullptr);
+    checkedFree(nullptr);
+    char* copy = copyCString("abc");
+    EXPECT_STREQ(copy, "abc");
+    checkedFree(copy);
+}
+
+namespace {
+int destroyed = 0;
+struct Counted {
+    int value = 0;
+    ~Counted() { ++destroyed; }
+};
+} // namespace
+
+TEST(GVector, GrowthAndDestruction) {
+    destroyed = 0;
+    {
+        GVector<Counted> v;
+        EXPECT_EQ(v.size(), 0);
+        EXPECT_EQ(v.getCapacity(), 0);
+        std::vector<int> capacities;
+        for (int i = 0; i < 5; ++i) {
+            Counted c;
+            c.value = i;
+            v.push(c);
+            capacities.push_back(v.getCapacity());
+        }
+        EXPECT_EQ(capacities, (std::vector<int>{2, 2, 4, 4, 8}));
+        EXPECT_EQ(v.size(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(v[i].value, i);
+        destroyed = 0;
+    }
+    EXPECT_EQ(destroyed, 8);
+}
