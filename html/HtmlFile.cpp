@@ -55,7 +55,10 @@ bool HtmlFile::close(bool closeStandardOutput) {
     if (isStandardOutput && !closeStandardOutput)
         lost = fflush(stream) != 0 || ferror(stream);
     else
-        lost = (ferror(stream) != 0) | (fclose(stream) != 0);
+    {
+        bool hadError = ferror(stream) != 0;
+        lost = fclose(stream) != 0 || hadError;
+    }
     stream = nullptr;
     if (lost)
         noteFailure();

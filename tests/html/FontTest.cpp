@@ -1,3 +1,4 @@
+#include "HtmlTestFiles.h"
 #include "base/ByteString.h"
 #include "html/FontList.h"
 #include "html/HtmlFont.h"
@@ -10,19 +11,6 @@
 #include <memory>
 #include <string>
 
-namespace {
-std::string text(ByteString* s) {
-    std::string result(s->cString(), s->getLength());
-    delete s;
-    return result;
-}
-
-struct ScaleGuard {
-    explicit ScaleGuard(double scale) : saved(HtmlFont::fontScale) { HtmlFont::fontScale = scale; }
-    ~ScaleGuard() { HtmlFont::fontScale = saved; }
-    double saved;
-};
-} // namespace
 
 TEST(TextColor, HexDigitsAndBadComponents) {
     struct Row {
@@ -45,7 +33,7 @@ TEST(TextColor, HexDigitsAndBadComponents) {
         testing::internal::CaptureStdout();
         TextColor colour(row.r, row.g, row.b);
         std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(text(colour.toHex()), row.hex) << row.name;
+        EXPECT_EQ(takeText(colour.toHex()), row.hex) << row.name;
         EXPECT_EQ(printed, row.bad ? "Error : Bad color \n" : "") << row.name;
     }
 }
@@ -89,12 +77,12 @@ TEST(HtmlFont, SizeFamilyAndStyleFromTheName) {
         HtmlFont font(&name, row.size, TextColor(0, 0, 0));
         EXPECT_EQ(font.getSize(), row.expectedSize) << row.name;
         EXPECT_EQ(font.getFamilyIndex(), row.familyIndex) << row.name;
-        EXPECT_EQ(text(font.getFamily()), row.family) << row.name;
+        EXPECT_EQ(takeText(font.getFamily()), row.family) << row.name;
         EXPECT_EQ(font.isBold(), row.bold) << row.name;
         EXPECT_EQ(font.isItalic(), row.italic) << row.name;
-        EXPECT_EQ(text(font.getName()), row.name) << row.name;
+        EXPECT_EQ(takeText(font.getName()), row.name) << row.name;
         ByteString x("x");
-        EXPECT_EQ(text(HtmlFont::markBoldItalic(&name, &x)), row.marked) << row.name;
+        EXPECT_EQ(takeText(HtmlFont::markBoldItalic(&name, &x)), row.marked) << row.name;
     }
 }
 
@@ -111,8 +99,8 @@ TEST(HtmlFont, CopiesAreIndependent) {
     b = a;
     HtmlFont c(b);
     b = HtmlFont();
-    EXPECT_EQ(text(c.getName()), "Times-Bold");
-    EXPECT_EQ(text(b.getName()), "");
+    EXPECT_EQ(takeText(c.getName()), "Times-Bold");
+    EXPECT_EQ(takeText(b.getName()), "");
     EXPECT_TRUE(c.sameStyle(a));
 }
 
@@ -137,10 +125,10 @@ TEST(FontList, StyleRulesAndSpans) {
     list.addFont(HtmlFont(&helvetica, 12, TextColor(0, 0, 0)));
     list.addFont(HtmlFont(&other, 10, TextColor(1, 0, 0)));
     list.addFont(HtmlFont(&tiny, 0, TextColor(0.5, 0.5, 0.5)));
-    EXPECT_EQ(text(list.styleRule(0)),
+    EXPECT_EQ(takeText(list.styleRule(0)),
               ".ft0{font-size:18px;font-family:Helvetica;color:#000000;}");
-    EXPECT_EQ(text(list.styleRule(1)), ".ft1{font-size:15px;font-family:Times;color:#ff0000;}");
-    EXPECT_EQ(text(list.styleRule(2)), ".ft2{font-size:-1px;font-family:Times;color:#7f7f7f;}");
+    EXPECT_EQ(takeText(list.styleRule(1)), ".ft1{font-size:15px;font-family:Times;color:#ff0000;}");
+    EXPECT_EQ(takeText(list.styleRule(2)), ".ft2{font-size:-1px;font-family:Times;color:#7f7f7f;}");
     ByteString content("<b>Hi</b>");
-    EXPECT_EQ(text(list.wrapInStyle(1, &content)), "<span class=\"ft1\"><b>Hi</b></span>");
+    EXPECT_EQ(takeText(list.wrapInStyle(1, &content)), "<span class=\"ft1\"><b>Hi</b></span>");
 }

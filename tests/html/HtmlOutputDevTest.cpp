@@ -1,3 +1,4 @@
+#include "HtmlTestFiles.h"
 #include "base/Settings.h"
 #include "html/HtmlOutputDev.h"
 #include "html/StatusStream.h"
@@ -11,19 +12,6 @@
 #include <unistd.h>
 
 namespace {
-std::string readFile(const std::string& path) {
-    std::string bytes;
-    FILE* in = fopen(path.c_str(), "rb");
-    if (!in)
-        return "(missing)";
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, in)) > 0)
-        bytes.append(buffer, n);
-    fclose(in);
-    return bytes;
-}
-
 bool exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
@@ -70,27 +58,27 @@ protected:
 TEST_F(DeviceTest, FramesLayoutFromPageThree) {
     std::string out = convert(3, 4);
     EXPECT_EQ(out, "Page-1\nPage-2\n");
-    EXPECT_EQ(readFile(base + ".html"),
+    EXPECT_EQ(readWholeFile(base + ".html"),
               "<html>\n<head>\n<title>\n</title>\n<frameset border=3 frameborder=\"yes\" "
               "framespacing=2 cols=\" 130,* \">\n<frame name=\"links\" src=\"report_ind.html\" "
               "target=\"rechts\">\n<frame name=\"rechts\"\n src=\"reports.html\">\n</frameset>\n"
               "</html>\n");
-    EXPECT_EQ(readFile(base + "_ind.html"),
+    EXPECT_EQ(readWholeFile(base + "_ind.html"),
               "<html>\n<head>\n<title></title>\n</head>\n<body bgcolor=#A0A0A0 vlink=blue "
               "link=blue><a href=\"reports.html#3\" target=\"rechts\" >Page 3</a>\n<BR>"
               "<a href=\"reports.html#4\" target=\"rechts\" >Page 4</a>\n<BR></body></html>\n");
-    EXPECT_EQ(readFile(base + "s.html"),
+    EXPECT_EQ(readWholeFile(base + "s.html"),
               "<html>\n<head>\n<title></title>\n</head>\n<body bgcolor=#FFFFFF vlink=blue "
               "link=blue>\n<br>\n<a name=3><b>Page 3</b></a><br><br><br>\n<a name=4><b>Page "
               "4</b></a><br><br></body>\n</html>\n");
-    EXPECT_EQ(readFile(dir + "/images.log"), "");
+    EXPECT_EQ(readWholeFile(dir + "/images.log"), "");
 }
 
 TEST_F(DeviceTest, ComplexLayoutHasADocumentPerPage) {
     settings.complexLayout = 1;
     convert(2, 3);
-    EXPECT_NE(readFile(base + ".html").find(" src=\"report-1.html\">"), std::string::npos);
-    EXPECT_EQ(readFile(base + "_ind.html"),
+    EXPECT_NE(readWholeFile(base + ".html").find(" src=\"report-1.html\">"), std::string::npos);
+    EXPECT_EQ(readWholeFile(base + "_ind.html"),
               "<html>\n<head>\n<title></title>\n</head>\n<body bgcolor=#A0A0A0 vlink=blue "
               "link=blue><a href=\"report-2.html\" target=\"rechts\" >Page 2</a>\n<BR>"
               "<a href=\"report-3.html\" target=\"rechts\" >Page 3</a>\n<BR></body></html>\n");
@@ -99,15 +87,15 @@ TEST_F(DeviceTest, ComplexLayoutHasADocumentPerPage) {
         ".pg{position:absolute;top:0px;left:0px;height:0;width:0;}\n\n-->\n</style>\n"
         "</head>\n<body bgcolor=#FFFFFF vlink=blue link=blue>\n<div class=\"pg\"></div>\n"
         "</body>\n</html>\n";
-    EXPECT_EQ(readFile(base + "-2.html"), page);
-    EXPECT_EQ(readFile(base + "-3.html"), page);
+    EXPECT_EQ(readWholeFile(base + "-2.html"), page);
+    EXPECT_EQ(readWholeFile(base + "-3.html"), page);
     EXPECT_FALSE(exists(base + "s.html"));
 }
 
 TEST_F(DeviceTest, NoFramesWritesOneDocument) {
     settings.noFrames = 1;
     convert(1, 1);
-    EXPECT_EQ(readFile(base + ".html"),
+    EXPECT_EQ(readWholeFile(base + ".html"),
               "<html>\n<head>\n<title></title>\n</head>\n<body bgcolor=#FFFFFF vlink=blue "
               "link=blue>\n<br>\n<a name=1><b>Page 1</b></a><br><br></body>\n</html>\n");
     EXPECT_FALSE(exists(base + "_ind.html"));
@@ -116,7 +104,7 @@ TEST_F(DeviceTest, NoFramesWritesOneDocument) {
 
 TEST_F(DeviceTest, NothingConvertedStillFinishesTheDocuments) {
     convert(5, 3);
-    EXPECT_EQ(readFile(base + "_ind.html"),
+    EXPECT_EQ(readWholeFile(base + "_ind.html"),
               "<html>\n<head>\n<title></title>\n</head>\n<body bgcolor=#A0A0A0 vlink=blue "
               "link=blue></body></html>\n");
     EXPECT_FALSE(exists(base + "s.html"));

@@ -1,3 +1,4 @@
+#include "HtmlTestFiles.h"
 #include "base/ByteString.h"
 #include "html/HtmlFont.h"
 #include "html/Latin1Text.h"
@@ -26,8 +27,6 @@ std::vector<std::string> fragmentMarkups(const PageText& page) {
     return markups;
 }
 
-// A fake page: every glyph carries the text encoding's name of the byte it
-// shows, and every character advances by 6 units.
 struct FakeLine {
     const char* fontName;
     double x, y, size;
@@ -35,12 +34,7 @@ struct FakeLine {
 };
 
 void show(PageText* page, const FakeLine& line, double red = 0) {
-    ByteString name(line.fontName ? line.fontName : "");
-    page->beginFragmentAt(line.y, line.size, line.fontName ? &name : nullptr, red, 0, 0, false);
-    double x = line.x;
-    for (const char* p = line.letters; *p; ++p, x += 6)
-        page->addGlyph(x, 6, Latin1Text::glyphNames[static_cast<unsigned char>(*p)]);
-    page->endFragment();
+    showLetters(page, line.fontName, line.x, line.y, line.size, line.letters, red);
 }
 } // namespace
 

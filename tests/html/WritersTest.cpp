@@ -11,28 +11,6 @@
 
 #include <string>
 
-namespace {
-std::string text(ByteString* s) {
-    std::string result(s->cString(), s->getLength());
-    delete s;
-    return result;
-}
-
-void show(PageText* page, const char* fontName, double x, double y, double size,
-          const char* letters) {
-    ByteString name(fontName);
-    page->beginFragmentAt(y, size, &name, 0, 0, 0, false);
-    for (const char* p = letters; *p; ++p, x += 6)
-        page->addGlyph(x, 6, Latin1Text::glyphNames[static_cast<unsigned char>(*p)]);
-    page->endFragment();
-}
-
-struct ScaleGuard {
-    explicit ScaleGuard(double scale) : saved(HtmlFont::fontScale) { HtmlFont::fontScale = scale; }
-    ~ScaleGuard() { HtmlFont::fontScale = saved; }
-    double saved;
-};
-} // namespace
 
 TEST(OutputPaths, FileAndDirectoryParts) {
     struct Row {
@@ -46,8 +24,8 @@ TEST(OutputPaths, FileAndDirectoryParts) {
     };
     for (const Row& row : rows) {
         ByteString path(row.path);
-        EXPECT_EQ(text(fileNamePart(&path)), row.file) << row.path;
-        EXPECT_EQ(text(directoryPart(&path)), row.directory) << row.path;
+        EXPECT_EQ(takeText(fileNamePart(&path)), row.file) << row.path;
+        EXPECT_EQ(takeText(directoryPart(&path)), row.directory) << row.path;
     }
 }
 
@@ -82,9 +60,9 @@ TEST(FrameSet, IndexDocument) {
 
 TEST(PageDocument, NamesByLayout) {
     ByteString base("out/doc");
-    EXPECT_EQ(text(PageDocument::nameFor(&base, 2, true, true)), "out/doc-2.html");
-    EXPECT_EQ(text(PageDocument::nameFor(&base, 2, false, true)), "out/docs.html");
-    EXPECT_EQ(text(PageDocument::nameFor(&base, 2, false, false)), "out/doc.html");
+    EXPECT_EQ(takeText(PageDocument::nameFor(&base, 2, true, true)), "out/doc-2.html");
+    EXPECT_EQ(takeText(PageDocument::nameFor(&base, 2, false, true)), "out/docs.html");
+    EXPECT_EQ(takeText(PageDocument::nameFor(&base, 2, false, false)), "out/doc.html");
 }
 
 TEST(PageDocument, SimpleLayoutOfTwoPages) {
@@ -92,8 +70,8 @@ TEST(PageDocument, SimpleLayoutOfTwoPages) {
     ScratchDocument doc;
     PageText page;
     PageDocument::writePageStart(doc.out(), 4, false, true);
-    show(&page, "Helvetica-Bold", 100, 92, 12, "Hello");
-    show(&page, "Helvetica-Bold", 100, 120, 12, "a&b");
+    showLetters(&page, "Helvetica-Bold", 100, 92, 12, "Hello");
+    showLetters(&page, "Helvetica-Bold", 100, 120, 12, "a&b");
     page.buildMarkup();
     page.mergeFragments();
     page.writePage(doc.out(), false, 1.6);
@@ -115,8 +93,8 @@ TEST(PageDocument, ComplexLayoutPage) {
     PageText page;
     PageDocument::writePageStart(doc.out(), 1, true, true);
     page.learnPageSize(595, 842);
-    show(&page, "Times-Roman", 100, 92, 12, "Hi");
-    show(&page, "Courier-Bold", -10.3, 200, 10, "<x>");
+    showLetters(&page, "Times-Roman", 100, 92, 12, "Hi");
+    showLetters(&page, "Courier-Bold", -10.3, 200, 10, "<x>");
     page.beginFragmentAt(300, 12, nullptr, 0, 0, 0, false);
     page.addGlyph(50, 6, "a");
     page.endFragment();
