@@ -50,7 +50,7 @@ const OptionSpec optionTable[] = {
 };
 
 void writeVersionAndUsage() {
-    fprintf(stderr, "%s version %s\n", programName, versionText);
+    fprintf(stderr, "skrivel version %s\n", versionText);
     writeUsage(programName, argumentText, optionTable);
 }
 
