@@ -103,6 +103,8 @@ int convertPages(PdfDocument* document, const char* pdfName, const char* htmlNam
         document->renderPages(device, settings.firstPage, settings.lastPage, 72, 0);
     else
         status = 1;
+    // The last writes happen when the documents are finished: count them.
+    device->finishOutput();
     if (device->hasWriteFailure())
         status = 1;
     delete device;

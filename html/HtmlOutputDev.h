@@ -15,6 +15,9 @@ public:
     int deviceTag() override { return pageLoopFinishesTag; }
 
     virtual bool isReady() const { return ready; }
+    // Ends and closes the output documents; the destructor does it when
+    // nobody did before. Call it before hasWriteFailure.
+    void finishOutput() {}
     // True once an output file could not be created or written completely.
     bool hasWriteFailure() const { return false; }
 
