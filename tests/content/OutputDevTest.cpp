@@ -1,0 +1,112 @@
+#include "content/OutputDev.h"
+#include "support/RecordingDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Answers the two questions every device must answer and nothing else.
+class PlainDevice : public OutputDev {
+public:
+    bool usesTopDownCoordinates() override { return true; }
+    bool wantsCharacterCalls() override { return true; }
+};
+
+class FontOnlyDevice : public PlainDevice {
+public:
+    int fontChanges = 0;
+    void fontChanged(GraphicsState*) override { ++fontChanges; }
+};
+
+} // namespace
+
+TEST(OutputDev, UserToDeviceAddsHalfAndDropsFraction) {
+    struct Row {
+        const char* name;
+        double m[6];
+        double ux, uy;
+        int dx, dy;
+    } rows[] = {
+        {"identity up", {1, 0, 0, 1, 0, 0}, 10.6, 10.4, 11, 10},
+        {"negative truncates towards zero", {1, 0, 0, 1, 0, 0}, -10.6, -0.4, -10, 0},
+        {"exact half", {1, 0, 0, 1, 0, 0}, 2.5, -2.5, 3, -2},
+        {"scale and offset", {2, 0, 0, -2, 5, 792}, 1.3, 100, 8, 592},
+        {"rotated", {0, 1, 1, 0, 0, 0}, 3.2, 7.7, 8, 3},
+        {"beyond int range", {1e30, 0, 0, -1e30, 0, 0}, 1, 1, INT_MAX, INT_MIN},
+    };
+    for (const Row& row : rows) {
+        PlainDevice dev;
+        dev.setDefaultMatrix(row.m);
+        int dx = 0, dy = 0;
+        dev.userToDevice(row.ux, row.uy, &dx, &dy);
+        EXPECT_EQ(dx, row.dx) << row.name;
+        EXPECT_EQ(dy, row.dy) << row.name;
+    }
+}
+
+TEST(OutputDev, UserToDeviceOfNotANumberIsZero) {
+    PlainDevice dev;
+    double nan = std::numeric_limits<double>::quiet_NaN();
+    double m[6] = {nan, 0, 0, 1, 0, 0};
+    dev.setDefaultMatrix(m);
+    int dx = 7, dy = 7;
+    dev.userToDevice(1, 2, &dx, &dy);
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 2);
+}
+
+TEST(OutputDev, SetDefaultMatrixKeepsTheSixValues) {
+    PlainDevice dev;
+    double m[6] = {1.5, 2, 3, 4, 5, 6};
+    dev.setDefaultMatrix(m);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(dev.defaultMatrix()[i], m[i]);
+}
+
+TEST(OutputDev, RefreshAllSendsTheNineNotificationsInOrder) {
+    RecordingDevice dev;
+    dev.refreshAll(nullptr);
+    EXPECT_EQ(dev.sequence(),
+              "refreshAll, lineDashChanged, flatnessChanged, lineJoinChanged, lineCapChanged, "
+              "miterLimitChanged, lineWidthChanged, fillColorChanged, strokeColorChanged, "
+              "fontChanged");
+}
+
+TEST(OutputDev, RefreshAllReachesASingleOverrideOnce) {
+    FontOnlyDevice dev;
+    dev.refreshAll(nullptr);
+    EXPECT_EQ(dev.fontChanges, 1);
+}
+
+TEST(OutputDev, BaseTagIsNotThePageLoopTag) {
+    PlainDevice dev;
+    EXPECT_EQ(dev.deviceTag(), 0);
+    EXPECT_EQ(OutputDev::pageLoopFinishesTag, 1234);
+}
+
+TEST(OutputDev, ImageByteCounts) {
+    struct Row {
+        const char* name;
+        int width, height, components, bits;
+        long long mask, color;
+    } rows[] = {
+        {"one bit row rounds up", 9, 2, 1, 1, 4, 4},
+        {"whole bytes", 8, 3, 3, 8, 3, 72},
+        {"4-bit rgb", 3, 5, 3, 4, 5, 25},
+        {"zero width", 0, 5, 3, 8, 0, 0},
+        {"negative height", 4, -1, 1, 8, 0, 0},
+        {"negative width", -4, 2, 1, 8, 0, 0},
+        {"huge stays positive", INT_MAX, INT_MAX, 4, 16, 576460752034988032LL,
+         LLONG_MAX},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(OutputDev::maskImageByteCount(row.width, row.height), row.mask) << row.name;
+        EXPECT_EQ(OutputDev::colorImageByteCount(row.width, row.height, row.components, row.bits),
+                  row.color)
+            << row.name;
+    }
+}

@@ -1,0 +1,307 @@
+"""A small PDF writer for the end-to-end tests, plus a helper to run programs.
+
+Test fixtures are built byte by byte here so that every test shows what its
+file holds, and so that damaged files can be made on purpose.
+
+Values (``serialize``):
+
+    True/False      -> true / false          None      -> null
+    int, float      -> 12, 0.5               str "Page" -> /Page (a name;
+    bytes b"Hi"     -> (Hi) literal string     a leading "/" is optional)
+    HexString(b"")  -> <...>                 list      -> [ ... ]
+    dict            -> << /Key value ... >>  (keys are names)
+    Ref(5)          -> 5 0 R                 Raw(b"..") -> the bytes as they are
+
+Low level, ``PdfBuilder``: appends to one byte buffer and records the offset
+of every object, so the cross-reference table it writes is exact.
+
+    b = PdfBuilder(version="1.3")          # junk=b"..." goes before the header,
+                                           # header=b"..." replaces the header line
+    font = b.obj({"Type": "Font", "Subtype": "Type1", "BaseFont": "Helvetica"})
+    text = b.stream(b"BT /F1 12 Tf 72 720 Td (Hi) Tj ET")
+    page = b.reserve()                     # a number now, the object later
+    pages = b.obj({"Type": "Pages", "Kids": [page], "Count": 1})
+    b.obj({"Type": "Page", "Parent": pages, "MediaBox": [0, 0, 612, 792],
+           "Contents": text, "Resources": {"Font": {"F1": font}}}, ref=page)
+    root = b.obj({"Type": "Catalog", "Pages": pages})
+    b.finish(root)                         # xref table, trailer, startxref, %%EOF
+    data = b.data()
+
+``stream(data, **entries)`` writes the data as given (pre-encoded data with
+``Filter=...`` works the same); ``Length`` is the data's length unless
+``length=`` says otherwise (a wrong number or a Ref).
+
+Damage and revisions, all through ``finish``:
+
+    finish(root, startxref=123)            # a wrong startxref offset
+    finish(root, table=False)              # no xref table: trailer only
+    finish(root, trailer={"Encrypt": ref}) # extra trailer entries
+    finish(root, eof=False)                # no %%EOF line
+    b.obj(..., ref=page); b.finish(root)   # an incremental update: the second
+                                           # section lists only the objects
+                                           # written since the first and its
+                                           # trailer carries Prev
+``xref_offsets`` holds the offset of every xref section written so far.
+
+High level, ``simple_pdf(pages, fonts=...)``: a whole document with one page
+per content stream (bytes) and the given fonts (resource name -> standard
+font name) on every page.
+
+Running programs: ``run([program, arg, ...])`` returns a ``Result`` with
+``stdout``, ``stderr`` (bytes) and ``status``; ``skrivel()`` and
+``shrinkle()`` give the paths of the built programs from the environment.
+"""
+
+import os
+import subprocess
+
+__all__ = [
+    "Name", "Ref", "Raw", "HexString", "serialize", "PdfBuilder", "simple_pdf",
+    "Result", "run", "skrivel", "shrinkle",
+]
+
+
+class Name(str):
+    """A name; plain str values are names already, this only makes it explicit."""
+
+
+class Ref:
+    """An indirect reference "num gen R"."""
+
+    def __init__(self, num, gen=0):
+        self.num = num
+        self.gen = gen
+
+    def __repr__(self):
+        return "Ref(%d, %d)" % (self.num, self.gen)
+
+    def __eq__(self, other):
+        return isinstance(other, Ref) and (self.num, self.gen) == (other.num, other.gen)
+
+    def __hash__(self):
+        return hash((self.num, self.gen))
+
+
+class Raw(bytes):
+    """Bytes written exactly as they are, for tokens the writer does not model."""
+
+
+class HexString(bytes):
+    """A string written in hexadecimal form <...>."""
+
+
+_NAME_PLAIN = set(range(0x21, 0x7F)) - set(b"()<>[]{}/%#")
+
+
+def _name(text):
+    if text.startswith("/"):
+        text = text[1:]
+    out = bytearray(b"/")
+    for byte in text.encode("latin-1"):
+        out += bytes([byte]) if byte in _NAME_PLAIN else b"#%02X" % byte
+    return bytes(out)
+
+
+def _literal(data):
+    out = bytearray(b"(")
+    for byte in data:
+        if byte in b"\\()":
+            out += b"\\" + bytes([byte])
+        elif byte == 0x0D:  # a bare CR would be read as an end of line
+            out += b"\\r"
+        else:
+            out.append(byte)
+    out += b")"
+    return bytes(out)
+
+
+def _number(value):
+    if isinstance(value, int):
+        return b"%d" % value
+    text = ("%.6f" % value).rstrip("0").rstrip(".")
+    return (text if text not in ("", "-", "-0") else "0").encode("ascii")
+
+
+def serialize(value):
+    """The PDF bytes of a value (see the module notes for the mapping)."""
+    if isinstance(value, Raw):
+        return bytes(value)
+    if isinstance(value, HexString):
+        return b"<" + bytes(value).hex().upper().encode("ascii") + b">"
+    if isinstance(value, bytes):
+        return _literal(value)
+    if value is True:
+        return b"true"
+    if value is False:
+        return b"false"
+    if value is None:
+        return b"null"
+    if isinstance(value, (int, float)):
+        return _number(value)
+    if isinstance(value, str):
+        return _name(value)
+    if isinstance(value, Ref):
+        return b"%d %d R" % (value.num, value.gen)
+    if isinstance(value, (list, tuple)):
+        return b"[" + b" ".join(serialize(v) for v in value) + b"]"
+    if isinstance(value, dict):
+        parts = [_name(k) + b" " + serialize(v) for k, v in value.items()]
+        return b"<< " + b" ".join(parts) + b" >>"
+    raise TypeError("cannot write %r as a PDF value" % (value,))
+
+
+class PdfBuilder:
+    """Appends objects to a buffer and writes exact xref sections for them."""
+
+    def __init__(self, version="1.3", junk=b"", header=None):
+        self.buf = bytearray(junk)
+        self.buf += header if header is not None else b"%PDF-" + version.encode("ascii") + b"\n"
+        self.buf += b"%\xe2\xe3\xcf\xd3\n"
+        self.next_num = 1
+        self.offsets = {}  # (num, gen) -> offset, objects since the last section
+        self.all_nums = set()
+        self.xref_offsets = []
+
+    def reserve(self):
+        """A new object number to be written later with obj(..., ref=r)."""
+        ref = Ref(self.next_num)
+        self.next_num += 1
+        return ref
+
+    def raw(self, data):
+        """Appends bytes as they are; returns their offset."""
+        offset = len(self.buf)
+        self.buf += data
+        return offset
+
+    def offset(self):
+        return len(self.buf)
+
+    def _begin(self, ref):
+        if ref is None:
+            ref = self.reserve()
+        self.next_num = max(self.next_num, ref.num + 1)
+        self.offsets[(ref.num, ref.gen)] = len(self.buf)
+        self.all_nums.add(ref.num)
+        self.buf += b"%d %d obj\n" % (ref.num, ref.gen)
+        return ref
+
+    def obj(self, value, ref=None):
+        """Writes "num gen obj value endobj"; returns its Ref."""
+        ref = self._begin(ref)
+        self.buf += serialize(value) + b"\nendobj\n"
+        return ref
+
+    def stream(self, data, ref=None, length=None, **entries):
+        """Writes a stream object holding data unchanged; returns its Ref."""
+        entries = dict(entries)
+        entries["Length"] = len(data) if length is None else length
+        ref = self._begin(ref)
+        self.buf += serialize(entries) + b"\nstream\n" + data + b"\nendstream\nendobj\n"
+        return ref
+
+    def _table(self, first_section):
+        if first_section:
+            size = self.next_num
+            lines = [b"0 %d\n" % size, b"0000000000 65535 f \n"]
+            by_num = {num: (gen, off) for (num, gen), off in self.offsets.items()}
+            for num in range(1, size):
+                if num in by_num:
+                    gen, off = by_num[num]
+                    lines.append(b"%010d %05d n \n" % (off, gen))
+                else:
+                    lines.append(b"0000000000 00001 f \n")
+            return b"".join(lines)
+        # An update lists only what it wrote, in runs of consecutive numbers.
+        entries = sorted((num, gen, off) for (num, gen), off in self.offsets.items())
+        lines = []
+        i = 0
+        while i < len(entries):
+            j = i
+            while j + 1 < len(entries) and entries[j + 1][0] == entries[j][0] + 1:
+                j += 1
+            lines.append(b"%d %d\n" % (entries[i][0], j - i + 1))
+            for num, gen, off in entries[i:j + 1]:
+                lines.append(b"%010d %05d n \n" % (off, gen))
+            i = j + 1
+        return b"".join(lines)
+
+    def finish(self, root, trailer=None, startxref=None, table=True, eof=True, size=None):
+        """Writes an xref section for the objects since the last one, the
+        trailer (Size, Root, Prev when earlier sections exist, plus trailer
+        entries given), startxref and %%EOF. Returns the section's offset."""
+        section = len(self.buf)
+        first = not self.xref_offsets
+        entries = {"Size": self.next_num if size is None else size}
+        if root is not None:
+            entries["Root"] = root
+        if not first:
+            entries["Prev"] = self.xref_offsets[-1]
+        entries.update(trailer or {})
+        if table:
+            self.buf += b"xref\n" + self._table(first)
+        self.buf += b"trailer\n" + serialize(entries) + b"\n"
+        self.buf += b"startxref\n%d\n" % (section if startxref is None else startxref)
+        if eof:
+            self.buf += b"%%EOF\n"
+        self.xref_offsets.append(section)
+        self.offsets = {}
+        return section
+
+    def data(self):
+        return bytes(self.buf)
+
+    def save(self, path):
+        with open(path, "wb") as f:
+            f.write(self.buf)
+        return path
+
+
+def simple_pdf(pages, fonts=None, media_box=(0, 0, 612, 792), version="1.3",
+               builder=None, finish=True):
+    """A document of one page per content stream (bytes), each page with the
+    fonts {resource name: standard font name}. Returns the bytes, or the
+    builder and the catalog's Ref when finish is False (to add more)."""
+    b = builder or PdfBuilder(version=version)
+    font_refs = {}
+    for tag, base_font in (fonts or {}).items():
+        font_refs[tag] = b.obj({"Type": "Font", "Subtype": "Type1", "BaseFont": base_font,
+                                "Encoding": "WinAnsiEncoding"})
+    pages_ref = b.reserve()
+    kids = []
+    for content in pages:
+        contents = b.stream(content)
+        kids.append(b.obj({"Type": "Page", "Parent": pages_ref, "MediaBox": list(media_box),
+                           "Contents": contents, "Resources": {"Font": font_refs}}))
+    b.obj({"Type": "Pages", "Kids": kids, "Count": len(kids)}, ref=pages_ref)
+    root = b.obj({"Type": "Catalog", "Pages": pages_ref})
+    if not finish:
+        return b, root
+    b.finish(root)
+    return b.data()
+
+
+class Result:
+    def __init__(self, status, stdout, stderr):
+        self.status = status
+        self.stdout = stdout
+        self.stderr = stderr
+
+    def __repr__(self):
+        return "Result(status=%r, stdout=%r, stderr=%r)" % (self.status, self.stdout[:200],
+                                                            self.stderr[:200])
+
+
+def run(args, cwd=None, env=None, input=None, timeout=120):
+    """Runs args (a list; the program first) and captures everything."""
+    proc = subprocess.run([str(a) for a in args], cwd=cwd, env=env, input=input,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+    return Result(proc.returncode, proc.stdout, proc.stderr)
+
+
+def skrivel():
+    return os.environ.get("SKRIVEL", "skrivel")
+
+
+def shrinkle():
+    return os.environ.get("SHRINKLE", "shrinkle")
