@@ -1,19 +1,26 @@
 # Thin wrapper over CMake. `make` builds the release programs into build/,
-# `make check` builds a sanitizer tree and runs every test, `make install`
-# installs both programs side by side (PREFIX, DESTDIR as usual).
+# `make sample` converts examples/sample.pdf into build/sample/, `make check`
+# builds a sanitizer tree and runs every test, `make install` installs both
+# programs side by side (PREFIX, DESTDIR as usual).
 PREFIX ?= /usr/local
 DESTDIR ?=
-JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# At most four parallel jobs unless asked for more.
+JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 4 ] && n=4; echo $$n)
 CMAKE ?= cmake
 GENERATOR ?= Ninja
 
-.PHONY: all build check install clean
+.PHONY: all build sample check install clean
 
 all: build
 
 build:
 	$(CMAKE) -S . -B build -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	$(CMAKE) --build build -j $(JOBS)
+
+sample: build
+	rm -rf build/sample
+	mkdir -p build/sample
+	build/skrivel examples/sample.pdf build/sample/sample.html
 
 check:
 	$(CMAKE) -S . -B build-check -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \

@@ -23,14 +23,16 @@ ByteString::ByteString(const ByteString* other) : ByteString(other->bytes, other
 ByteString::~ByteString() { delete[] bytes; }
 
 // The only place a buffer is replaced: when the size for the new length
-// differs from the size for the old one. Shrinking keeps the buffer.
-void ByteString::resizeFor(int newLength) {
+// differs from the size for the old one. Shrinking keeps the buffer. The old
+// buffer is handed back for the caller to delete once the new bytes are in,
+// since they may come from the string itself (s->append(s)).
+char* ByteString::resizeFor(int newLength) {
     if (newLength <= length || capacityFor(newLength) == capacityFor(length))
-        return;
-    char* grown = new char[capacityFor(newLength)];
-    memcpy(grown, bytes, length + 1);
-    delete[] bytes;
-    bytes = grown;
+        return nullptr;
+    char* replaced = bytes;
+    bytes = new char[capacityFor(newLength)];
+    memcpy(bytes, replaced, length + 1);
+    return replaced;
 }
 
 ByteString* ByteString::append(char c) { return append(&c, 1); }
@@ -40,10 +42,11 @@ ByteString* ByteString::append(const char* s) { return append(s, static_cast<int
 ByteString* ByteString::append(const char* p, int n) {
     if (n <= 0)
         return this;
-    resizeFor(length + n);
+    char* replaced = resizeFor(length + n);
     memmove(bytes + length, p, n);
     length += n;
     bytes[length] = '\0';
+    delete[] replaced;
     return this;
 }
 
@@ -60,11 +63,17 @@ ByteString* ByteString::insert(int i, const char* s) {
 ByteString* ByteString::insert(int i, const char* p, int n) {
     if (n <= 0)
         return this;
-    resizeFor(length + n);
+    char* replaced = resizeFor(length + n);
+    if (!replaced && p >= bytes && p <= bytes + length) {
+        // Inserting a piece of the string itself into the buffer it lives in.
+        ByteString piece(p, n);
+        return insert(i, piece.bytes, n);
+    }
     // The terminating zero moves first, with the tail.
     memmove(bytes + i + n, bytes + i, length - i + 1);
     memmove(bytes + i, p, n);
     length += n;
+    delete[] replaced;
     return this;
 }
 

@@ -55,7 +55,7 @@ public:
     int capacity() const { return capacityFor(length); }
 
 private:
-    void resizeFor(int newLength);
+    char* resizeFor(int newLength);
 
     int length;
     char* bytes;

@@ -1,2 +1,3 @@
-// Placeholder entry point until the driver lands.
-int main() { return 1; }
+#include "driver/Converter.h"
+
+int main(int argc, char* argv[]) { return runConverter(argc, argv); }

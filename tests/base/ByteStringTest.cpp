@@ -58,6 +58,16 @@ TEST(ByteString, EraseAndInsert) {
     EXPECT_STREQ(s.cString(), "");
 }
 
+TEST(ByteString, AppendAndInsertOfItself) {
+    ByteString s("abcdefg"); // 7 bytes: the next append replaces the buffer
+    s.append(&s);
+    EXPECT_STREQ(s.cString(), "abcdefgabcdefg");
+    s.insert(1, s.cString() + 2, 3); // within the same buffer, no growth
+    EXPECT_STREQ(s.cString(), "acdebcdefgabcdefg");
+    s.insert(0, &s); // growth past 24 bytes
+    EXPECT_STREQ(s.cString(), "acdebcdefgabcdefgacdebcdefgabcdefg");
+}
+
 TEST(ByteString, CaseChangesOnlyAsciiLetters) {
     ByteString s("aZ9.\xe9q");
     s.toUpperCase();

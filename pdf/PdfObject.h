@@ -1,0 +1,164 @@
+// A PdfObject is one PDF value: a small tagged union of a kind and the payload
+// of that kind. Lexer tokens, parsed objects, container elements and content
+// operators are all PdfObjects.
+//
+// Ownership is manual. A new object is of kind None and holds nothing. Whoever
+// fills an object releases it with clear() when done; the set* operations
+// assume the object holds nothing yet. Assigning one PdfObject to another
+// moves the payload to the target: only one of them may be cleared
+// afterwards. Arrays, dictionaries and streams are reference-counted and
+// shared by duplicate(); strings, names and commands are owned outright.
+//
+// Accessors and the forwarding operations do not test the kind: callers test
+// it first (isDict(), isInt(), ...).
+#pragma once
+
+#include "base/ByteString.h"
+
+#include <cstdint>
+#include <cstdio>
+
+class PdfArray;
+class PdfDict;
+class Stream;
+
+// The numbering is fixed; kindName() gives the text that messages print.
+enum class ObjectKind {
+    Boolean = 0,
+    Integer = 1,
+    Real = 2,
+    String = 3,
+    Name = 4,
+    Null = 5,
+    Array = 6,
+    Dictionary = 7,
+    Stream = 8,
+    Ref = 9,
+    Command = 10,
+    Error = 11,
+    End = 12,
+    None = 13,
+};
+
+class PdfObject {
+public:
+    PdfObject() : objKind(ObjectKind::None) {}
+
+    // Filling an empty object.
+    PdfObject* setBool(bool value);
+    PdfObject* setInt(int value);
+    PdfObject* setReal(double value);
+    PdfObject* setNull() { return setKind(ObjectKind::Null); }
+    PdfObject* setError() { return setKind(ObjectKind::Error); }
+    PdfObject* setEnd() { return setKind(ObjectKind::End); }
+    // Takes ownership of the string.
+    PdfObject* setString(ByteString* value);
+    // Store copies of the text.
+    PdfObject* setName(const char* text);
+    PdfObject* setCommand(const char* text);
+    // A new, empty container with reference count 1.
+    PdfObject* setNewArray();
+    PdfObject* setNewDict();
+    // Take over the caller's reference on the container or stream.
+    PdfObject* setDict(PdfDict* dict);
+    PdfObject* setStream(Stream* stream);
+    PdfObject* setRef(int num, int gen);
+
+    // Queries.
+    ObjectKind kind() const { return objKind; }
+    bool isBool() const { return objKind == ObjectKind::Boolean; }
+    bool isInt() const { return objKind == ObjectKind::Integer; }
+    bool isReal() const { return objKind == ObjectKind::Real; }
+    bool isNumber() const { return isInt() || isReal(); }
+    bool isString() const { return objKind == ObjectKind::String; }
+    bool isName() const { return objKind == ObjectKind::Name; }
+    bool isNull() const { return objKind == ObjectKind::Null; }
+    bool isArray() const { return objKind == ObjectKind::Array; }
+    bool isDict() const { return objKind == ObjectKind::Dictionary; }
+    bool isStream() const { return objKind == ObjectKind::Stream; }
+    bool isRef() const { return objKind == ObjectKind::Ref; }
+    bool isCommand() const { return objKind == ObjectKind::Command; }
+    bool isError() const { return objKind == ObjectKind::Error; }
+    bool isEnd() const { return objKind == ObjectKind::End; }
+    bool isNone() const { return objKind == ObjectKind::None; }
+    // A name or command equal to the text, byte for byte.
+    bool hasName(const char* text) const;
+    bool hasCommand(const char* text) const;
+    // A dictionary, or a stream whose dictionary, has the name typeName as
+    // its (unresolved) Type entry.
+    bool isTypedDict(const char* typeName) const;
+    bool isTypedStream(const char* typeName) const;
+    const char* kindName() const { return kindNameOf(objKind); }
+    static const char* kindNameOf(ObjectKind kind);
+
+    // Accessors.
+    bool boolValue() const { return u.boolean; }
+    int intValue() const { return u.integer; }
+    double realValue() const { return u.real; }
+    double numberValue() const { return isInt() ? static_cast<double>(u.integer) : u.real; }
+    ByteString* stringValue() const { return u.string; }
+    char* nameText() const { return u.text; }
+    char* commandText() const { return u.text; }
+    PdfArray* arrayValue() const { return u.array; }
+    PdfDict* dictValue() const { return u.dict; }
+    Stream* streamValue() const { return u.stream; }
+    int refNumber() const { return u.ref.num; }
+    int refGeneration() const { return u.ref.gen; }
+
+    // Copying and releasing. duplicate() and resolve() fill out, which must be
+    // empty, and return it.
+    PdfObject* duplicate(PdfObject* out) const;
+    // One level: a reference is loaded through activeXrefTable when one is
+    // set; anything else (and a reference with no table) is duplicated.
+    PdfObject* resolve(PdfObject* out) const;
+    void clear();
+
+    // Forwarded to an array payload.
+    int arrayCount() const;
+    void arrayAppend(PdfObject* element);
+    PdfObject* arrayItem(int i, PdfObject* out) const;
+    PdfObject* arrayRawItem(int i, PdfObject* out) const;
+
+    // Forwarded to a dictionary payload.
+    int dictCount() const;
+    void dictInsert(char* key, PdfObject* value);
+    char* dictKeyAt(int i) const;
+    PdfObject* dictLookup(const char* key, PdfObject* out) const;
+    PdfObject* dictLookupRaw(const char* key, PdfObject* out) const;
+    PdfObject* dictValueAt(int i, PdfObject* out) const;
+    PdfObject* dictRawValueAt(int i, PdfObject* out) const;
+
+    // Forwarded to a stream payload.
+    void streamRestart();
+    int streamGetNextChar();
+    int streamPeekChar();
+    int64_t streamGetOffset();
+    void streamSetPos(int64_t pos);
+    Stream* streamGetSourceStream();
+    FILE* streamGetSourceFile();
+    PdfDict* streamGetDict();
+
+private:
+    PdfObject* setKind(ObjectKind kind) {
+        objKind = kind;
+        return this;
+    }
+
+    struct RefValue {
+        int num;
+        int gen;
+    };
+
+    ObjectKind objKind;
+    union {
+        bool boolean;
+        int integer;
+        double real;
+        ByteString* string;
+        char* text; // name or command
+        PdfArray* array;
+        PdfDict* dict;
+        Stream* stream;
+        RefValue ref;
+    } u;
+};

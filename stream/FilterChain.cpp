@@ -1,0 +1,158 @@
+// Building decoding chains: Stream::applyFilters reads a stream dictionary's
+// Filter and DecodeParms entries, Stream::createFilter turns one filter name
+// into a decoder over the chain built so far.
+#include "stream/FilterChain.h"
+
+#include "base/ErrorReport.h"
+#include "pdf/PdfArray.h"
+#include "pdf/PdfDict.h"
+#include "pdf/PdfObject.h"
+#include "stream/EOFStream.h"
+
+#include <cstring>
+
+namespace {
+
+// A decoding parameter: its key, whether it is a boolean (else an integer),
+// and the value that stands when the parameters do not give one of that type.
+struct FilterParam {
+    const char* key;
+    bool isBool;
+    int defaultValue;
+};
+
+// A builder receives the inner stream and the parameter values in the order of
+// its row (booleans as 0 or 1). It returns null while its decoder is not part
+// of the build: the data then reads as empty, as for an unknown filter.
+typedef Stream* (*FilterBuilder)(Stream* inner, const int* params);
+
+Stream* buildASCIIHex(Stream*, const int*) { return nullptr; }
+Stream* buildASCII85(Stream*, const int*) { return nullptr; }
+Stream* buildLZW(Stream*, const int*) { return nullptr; }
+Stream* buildRunLength(Stream*, const int*) { return nullptr; }
+Stream* buildCCITTFax(Stream*, const int*) { return nullptr; }
+Stream* buildDCT(Stream*, const int*) { return nullptr; }
+Stream* buildFlate(Stream*, const int*) { return nullptr; }
+
+const FilterParam lzwParams[] = {{"Predictor", false, 1},        {"Columns", false, 1},
+                                 {"Colors", false, 1},           {"BitsPerComponent", false, 8},
+                                 {"EarlyChange", false, 1}};
+const FilterParam ccittParams[] = {{"K", false, 0},          {"EndOfLine", true, 0},
+                                   {"EncodedByteAlign", true, 0}, {"Columns", false, 1728},
+                                   {"Rows", false, 0},       {"EndOfBlock", true, 1},
+                                   {"BlackIs1", true, 0}};
+const FilterParam flateParams[] = {{"Predictor", false, 1},
+                                   {"Columns", false, 1},
+                                   {"Colors", false, 1},
+                                   {"BitsPerComponent", false, 8}};
+
+struct FilterKind {
+    const char* name;
+    const char* abbreviation;
+    const FilterParam* params;
+    int paramCount;
+    FilterBuilder build;
+};
+
+#define PARAMS(table) table, static_cast<int>(sizeof(table) / sizeof(table[0]))
+
+const FilterKind filterKinds[] = {
+    {"ASCIIHexDecode", "AHx", nullptr, 0, buildASCIIHex},
+    {"ASCII85Decode", "A85", nullptr, 0, buildASCII85},
+    {"LZWDecode", "LZW", PARAMS(lzwParams), buildLZW},
+    {"RunLengthDecode", "RL", nullptr, 0, buildRunLength},
+    {"CCITTFaxDecode", "CCF", PARAMS(ccittParams), buildCCITTFax},
+    {"DCTDecode", "DCT", nullptr, 0, buildDCT},
+    {"FlateDecode", "Fl", PARAMS(flateParams), buildFlate},
+};
+
+#undef PARAMS
+
+const FilterKind* findFilterKind(const char* name) {
+    for (const FilterKind& kind : filterKinds)
+        if (!strcmp(name, kind.name) || !strcmp(name, kind.abbreviation))
+            return &kind;
+    return nullptr;
+}
+
+// A value counts only when its type is the parameter's: a real Columns is
+// ignored, as is an integer where a boolean belongs.
+void readFilterParams(const FilterKind& kind, PdfObject* params, int* values) {
+    for (int i = 0; i < kind.paramCount; ++i) {
+        const FilterParam& param = kind.params[i];
+        values[i] = param.defaultValue;
+        if (!params->isDict())
+            continue;
+        PdfObject value;
+        params->dictLookup(param.key, &value);
+        if (param.isBool && value.isBool())
+            values[i] = value.boolValue() ? 1 : 0;
+        else if (!param.isBool && value.isInt())
+            values[i] = value.intValue();
+        value.clear();
+    }
+}
+
+PdfObject* lookupEither(PdfObject* dict, const char* key, const char* shortKey, PdfObject* out) {
+    if (!dict->isDict())
+        return out->setNull();
+    dict->dictLookup(key, out);
+    if (out->isNull())
+        dict->dictLookup(shortKey, out);
+    return out;
+}
+
+} // namespace
+
+int readFilterParams(const char* name, PdfObject* params, int* values) {
+    const FilterKind* kind = findFilterKind(name);
+    if (!kind)
+        return -1;
+    readFilterParams(*kind, params, values);
+    return kind->paramCount;
+}
+
+Stream* Stream::createFilter(const char* name, Stream* inner, PdfObject* params) {
+    const FilterKind* kind = findFilterKind(name);
+    if (kind) {
+        int values[maxFilterParams];
+        readFilterParams(*kind, params, values);
+        if (Stream* filter = kind->build(inner, values))
+            return filter;
+    }
+    reportError(getOffset(), "Unknown filter '%s'", name);
+    return new EOFStream(inner);
+}
+
+Stream* Stream::applyFilters(PdfObject* dict) {
+    PdfObject filter, params;
+    lookupEither(dict, "Filter", "F", &filter);
+    lookupEither(dict, "DecodeParms", "DP", &params);
+
+    Stream* chain = this;
+    if (filter.isName()) {
+        chain = createFilter(filter.nameText(), chain, &params);
+    } else if (filter.isArray()) {
+        for (int i = 0; i < filter.arrayCount(); ++i) {
+            PdfObject name, stageParams;
+            filter.arrayItem(i, &name);
+            if (params.isArray())
+                params.arrayItem(i, &stageParams);
+            else
+                stageParams.setNull();
+            if (name.isName()) {
+                chain = createFilter(name.nameText(), chain, &stageParams);
+            } else {
+                reportError(getOffset(), "Bad filter name");
+                chain = new EOFStream(chain);
+            }
+            name.clear();
+            stageParams.clear();
+        }
+    } else if (!filter.isNull()) {
+        reportError(getOffset(), "Bad 'Filter' attribute in stream");
+    }
+    filter.clear();
+    params.clear();
+    return chain;
+}

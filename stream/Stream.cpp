@@ -1,0 +1,31 @@
+#include "stream/Stream.h"
+
+#include "base/ErrorReport.h"
+
+Stream::~Stream() {}
+
+int Stream::getRawChar() {
+    reportError(-1, "Internal: called getRawChar() on non-predictor stream");
+    return -1;
+}
+
+void Stream::setPos(int64_t) { reportError(-1, "Internal: called setPos() on non-FileStream"); }
+
+char* Stream::readLine(char* buf, int size) {
+    if (peekChar() == -1)
+        return nullptr;
+    int n = 0;
+    while (n < size - 1) {
+        int c = getNextChar();
+        if (c == -1 || c == '\n')
+            break;
+        if (c == '\r') {
+            if (peekChar() == '\n')
+                getNextChar();
+            break;
+        }
+        buf[n++] = static_cast<char>(c);
+    }
+    buf[n] = '\0';
+    return buf;
+}

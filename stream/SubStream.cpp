@@ -1,0 +1,8 @@
+#include "stream/SubStream.h"
+
+SubStream::SubStream(Stream* inner, PdfObject* dictObject)
+    : innerStream(inner), dict(*dictObject) {}
+
+SubStream::~SubStream() { dict.clear(); }
+
+PdfDict* SubStream::getStreamDict() { return dict.isDict() ? dict.dictValue() : nullptr; }
