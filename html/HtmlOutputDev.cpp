@@ -5,16 +5,18 @@
 #include "base/Settings.h"
 #include "html/FrameSet.h"
 #include "html/HtmlFont.h"
+#include "html/Latin1Text.h"
 #include "html/OutputPaths.h"
 #include "html/PageDocument.h"
 #include "html/PageText.h"
+#include "html/StateFont.h"
 #include "html/StatusStream.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 HtmlOutputDev::HtmlOutputDev(const char* outputBase)
-    : pageText(nullptr), ready(true), writeFailure(false), pageCounter(1),
+    : pageText(nullptr), hexGlyphNames(false), ready(true), writeFailure(false), pageCounter(1),
       basePath(new ByteString(outputBase)), baseFileName(fileNamePart(basePath)) {
     HtmlFont::fontScale = settings.scale;
     if (baseFileName->getLength() == 0) {
@@ -119,6 +121,31 @@ void HtmlOutputDev::finishPage() {
     if (framesWanted() && indexFile.isOpen())
         FrameSet::writeIndexPageEnd(&indexFile);
     fprintf(StatusStream::get(), "Page-%d\n", pageCounter - 1);
+}
+
+void HtmlOutputDev::fontChanged(GraphicsState* state) {
+    hexGlyphNames = false;
+    if (!state)
+        return;
+    for (int code = 0; code < 256 && !hexGlyphNames; ++code) {
+        const char* name = glyphNameOf(state, code);
+        hexGlyphNames = name && Latin1Text::isHexGlyphName(name);
+    }
+}
+
+// The interpreter hands over a state on every text call; the checks keep a
+// caller that has none from reaching into it.
+void HtmlOutputDev::beginText(GraphicsState* state, ByteString*) {
+    if (state)
+        pageText->beginFragment(state, hexGlyphNames);
+}
+
+void HtmlOutputDev::endText(GraphicsState*) { pageText->endFragment(); }
+
+void HtmlOutputDev::drawCharacter(GraphicsState* state, double x, double y, double dx, double dy,
+                                  unsigned char code) {
+    if (state)
+        pageText->addCharacter(state, x, y, dx, dy, code);
 }
 
 void HtmlOutputDev::finishOutput() {

@@ -31,6 +31,11 @@ public:
 
     void beginPage(int pageNumber, GraphicsState* state) override;
     void finishPage() override;
+    void fontChanged(GraphicsState* state) override;
+    void beginText(GraphicsState* state, ByteString* s) override;
+    void endText(GraphicsState* state) override;
+    void drawCharacter(GraphicsState* state, double x, double y, double dx, double dy,
+                       unsigned char code) override;
 
     virtual bool isReady() const { return ready; }
 
@@ -55,6 +60,9 @@ private:
     HtmlFile pageFile;
     HtmlFile imageLog;
     PageText* pageText;
+    // The current font names its glyphs by a letter and two hexadecimal
+    // digits; travels with every fragment begun while it holds.
+    bool hexGlyphNames;
     bool ready;
     bool writeFailure;
     int pageCounter;

@@ -116,6 +116,7 @@ int decimalNumberedGlyph(const char* name, size_t length) {
         return leadingDecimal(name + 1);
     return -1;
 }
+bool isHexLetter(char c) { return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 } // namespace
 
 const GlyphEncoding latin1TextEncoding(Latin1Text::glyphNames, Latin1Text::codeCount);
@@ -128,4 +129,10 @@ int Latin1Text::codeOfGlyphName(const char* name, bool hexGlyphNames) {
         return code;
     size_t length = strlen(name);
     return hexGlyphNames ? hexNumberedGlyph(name, length) : decimalNumberedGlyph(name, length);
+}
+
+bool Latin1Text::isHexGlyphName(const char* name) {
+    if (strlen(name) != 3 || (name[0] != 'B' && name[0] != 'C' && name[0] != 'G'))
+        return false;
+    return isHexLetter(name[1]) || isHexLetter(name[2]);
 }

@@ -24,6 +24,10 @@ public:
     // hexadecimal digits when hexGlyphNames is set, decimal digits
     // otherwise), else -1. Numbers above 255 give -1.
     static int codeOfGlyphName(const char* name, bool hexGlyphNames);
+    // A name that only reads as a hexadecimal number: "B", "C" or "G" and
+    // two more bytes of which at least one is a letter a to f (either case).
+    // A font with such a name names all its glyphs in hexadecimal.
+    static bool isHexGlyphName(const char* name);
     // The substitute text of an extension code (256 to 278).
     static const char* substituteOf(int code) { return latin1Substitutes[code - firstExtensionCode]; }
 };

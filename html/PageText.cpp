@@ -1,6 +1,8 @@
 #include "html/PageText.h"
 
+#include "content/GraphicsState.h"
 #include "html/HtmlFile.h"
+#include "html/StateFont.h"
 #include "html/Truncate.h"
 
 
@@ -42,6 +44,33 @@ PageText::PageText()
 PageText::~PageText() {
     deleteFragments();
     delete fonts;
+}
+
+void PageText::beginFragment(GraphicsState* state, bool hexGlyphNames) {
+    double x, y;
+    state->mapPoint(state->getCurX(), state->getCurY(), &x, &y);
+    const RgbColor* colour = state->getFillColor();
+    beginFragmentAt(y, state->deviceFontSize(), fontNameOf(state), colour->r, colour->g,
+                    colour->b, hexGlyphNames);
+    learnPageSize(state->getPageWidth(), state->getPageHeight());
+}
+
+// The advance that counts is the glyph's own (word spacing included), without
+// the character spacing.
+void PageText::addCharacter(GraphicsState* state, double x, double y, double dx, double dy,
+                            unsigned char code) {
+    double x1, y1;
+    state->mapPoint(x, y, &x1, &y1);
+    double sx, sy;
+    state->mapTextVector(state->getCharSpacing(), 0, &sx, &sy);
+    double w, h;
+    state->mapVector(dx - sx, dy - sy, &w, &h);
+    if (isJumpAhead(x1)) {
+        bool hexGlyphNames = current->hexGlyphNames;
+        endFragment();
+        beginFragment(state, hexGlyphNames);
+    }
+    addGlyph(x1, w, glyphNameOf(state, code));
 }
 
 void PageText::beginFragmentAt(double y, double fontSize, const ByteString* fontName,

@@ -25,6 +25,15 @@ public:
     PageText(const PageText&) = delete;
     PageText& operator=(const PageText&) = delete;
 
+    // Begins a fragment at the state's text position, in its font, size and
+    // fill colour; the first fragment of the run also gives the page size.
+    void beginFragment(GraphicsState* state, bool hexGlyphNames);
+    // Adds a character that the content drew at user-space (x, y) with the
+    // advance (dx, dy), character spacing included. A jump ahead of the
+    // current fragment begins a new one.
+    void addCharacter(GraphicsState* state, double x, double y, double dx, double dy,
+                      unsigned char code);
+
     // Begins a fragment at the device y of the text position, for a font of
     // device size fontSize named fontName (null when the font has no name)
     // in the given fill colour. A fragment still open is ended first.

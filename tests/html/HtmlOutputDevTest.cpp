@@ -1,6 +1,8 @@
 #include "HtmlTestFiles.h"
 #include "base/Settings.h"
+#include "content/GraphicsState.h"
 #include "html/HtmlOutputDev.h"
+#include "html/PageText.h"
 #include "html/StatusStream.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 bool exists(const std::string& path) {
@@ -154,4 +157,61 @@ TEST_F(DeviceTest, OutputBaseWithoutFileNameEndsTheRun) {
     base = dir + "/";
     EXPECT_EXIT(new HtmlOutputDev(base.c_str()), testing::ExitedWithCode(1), "");
     EXPECT_EXIT(new HtmlOutputDev(""), testing::ExitedWithCode(1), "");
+}
+
+namespace {
+// Shows a string through the device as the interpreter does: the text
+// position moves by each character's advance (6 units, plus the character
+// spacing).
+void showString(HtmlOutputDev* device, GraphicsState* state, const char* s) {
+    device->beginText(state, nullptr);
+    for (const char* p = s; *p; ++p) {
+        double x = state->getCurX();
+        double y = state->getCurY();
+        double advance = 6 + state->getCharSpacing();
+        device->drawCharacter(state, x, y, advance, 0, static_cast<unsigned char>(*p));
+        state->advanceText(advance);
+    }
+    device->endText(state);
+}
+} // namespace
+
+TEST_F(DeviceTest, CharactersFromTheStateBecomeFragments) {
+    settings.complexLayout = 1;
+    testing::internal::CaptureStdout();
+    HtmlOutputDev* device = new HtmlOutputDev(base.c_str());
+    GraphicsState state(72, 0, 0, 612, 792, 0, true);
+    device->beginPage(1, &state);
+    state.setFont(nullptr, 12);
+    state.moveTextLine(100, 700);
+    showString(device, &state, "ab");
+    // Each string begins a fragment. The edges hold the advance without the
+    // character spacing: with a spacing of 1, d's right edge is 125 and a
+    // gap of 1 (below a tenth of the height, 1.56) stays inside the string.
+    state.setCharSpacing(1);
+    showString(device, &state, "cd");
+    const PageText* page = device->getPageText();
+    const TextFragment* cd = page->firstFragment()->next;
+    std::vector<double> firstBox = {cd->xMin, cd->yMin, cd->charRightAt(1), cd->xMax};
+    // With a spacing of 2, f follows e's right edge by 2 and begins a
+    // fragment of its own.
+    state.setCharSpacing(2);
+    showString(device, &state, "ef");
+    int count = 0;
+    for (const TextFragment* g = page->firstFragment(); g; g = g->next)
+        ++count;
+    int width = page->getPageWidth();
+    int height = page->getPageHeight();
+    device->finishPage();
+    delete device;
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(firstBox, (std::vector<double>{112, 92 - 11.4, 125, 125}));
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(width, 612);
+    EXPECT_EQ(height, 792);
+    std::string document = readWholeFile(base + "-1.html");
+    EXPECT_NE(document.find("height:1394;width:1077;}"), std::string::npos) << document;
+    EXPECT_NE(document.find("<layer top=129 left=160>      \n </layer>\n"), std::string::npos)
+        << document;
 }

@@ -73,6 +73,19 @@ TEST(Latin1Text, GlyphNamesReadAsNumbers) {
             << row.name << (row.hex ? " (hex)" : "");
 }
 
+TEST(Latin1Text, NamesThatMarkAFontAsHexadecimal) {
+    struct Row {
+        const char* name;
+        bool hex;
+    } rows[] = {
+        {"C1A", true}, {"C1a", true}, {"GA0", true}, {"Bf3", true},  {"C10", false},
+        {"G99", false}, {"A1A", false}, {"C1AB", false}, {"C1", false}, {"Cxy", false},
+        {"Cab", true},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(Latin1Text::isHexGlyphName(row.name), row.hex) << row.name;
+}
+
 TEST(TextFragment, GlyphsBecomeBytesWithRightEdges) {
     struct Row {
         const char* label;
