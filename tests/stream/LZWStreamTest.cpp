@@ -188,6 +188,8 @@ protected:
             fclose(f);
     }
 
+    std::pair<std::string, std::string> readWithMessages(const std::vector<int>& codes);
+
     std::string tempDir;
     std::string oldTmpdir;
     bool hadTmpdir = false;
@@ -283,41 +285,44 @@ TEST_F(LZWStreamTest, LeavesNoTemporaryFileBehind) {
     EXPECT_TRUE(filesIn(tempDir).empty());
 }
 
-TEST_F(LZWStreamTest, MissingDecompressorGivesEmptyStream) {
-    LZWStream::useDecompressor("/nonexistent/shrinkle");
-    LZWStream* s = open(packMsbFirst({256, 65, 257}, 9));
-    testing::internal::CaptureStderr();
-    s->restart();
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(s->getNextChar(), -1);
-    delete s;
-    std::string expected = "Error (4): Couldn't popen 'shrinkle -d -c " + tempDir + "/skrivel-lzw-";
-    EXPECT_EQ(err.substr(0, expected.size()), expected);
-    EXPECT_EQ(err.substr(err.size() - 4), ".Z'\n");
-    EXPECT_TRUE(filesIn(tempDir).empty());
-}
-
-TEST_F(LZWStreamTest, UnwritableTemporaryDirectoryGivesEmptyStream) {
-    setenv("TMPDIR", "/nonexistent-dir", 1);
-    LZWStream* s = open(packMsbFirst({256, 65, 257}, 9));
-    testing::internal::CaptureStderr();
-    s->restart();
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(s->getNextChar(), -1);
-    delete s;
-    std::string expected = "Error (0): Couldn't open temporary file '/nonexistent-dir/skrivel-lzw-";
-    EXPECT_EQ(err.substr(0, expected.size()), expected);
-    EXPECT_EQ(err.substr(err.size() - 4), ".Z'\n");
-}
-
-TEST_F(LZWStreamTest, CorruptDataGivesShortStream) {
-    // a first code that is no byte: the decompressor refuses the file
-    LZWStream* s = open(packMsbFirst({300, 65, 257}, 9));
+// Restarts a stream over the codes and returns what it delivers and what
+// was reported meanwhile, the decompressor's own messages included.
+std::pair<std::string, std::string> LZWStreamTest::readWithMessages(const std::vector<int>& codes) {
+    LZWStream* s = open(packMsbFirst(codes, 9));
     testing::internal::CaptureStderr();
     s->restart();
     std::string out = readAll(s);
     std::string err = testing::internal::GetCapturedStderr();
     delete s;
+    return {out, err};
+}
+
+// The message names the file: fixed text around the random part of the name.
+void expectMessageAboutFile(const std::string& err, const std::string& start) {
+    EXPECT_EQ(err.substr(0, start.size()), start);
+    EXPECT_EQ(err.substr(err.size() - 4), ".Z'\n");
+}
+
+TEST_F(LZWStreamTest, MissingDecompressorGivesEmptyStream) {
+    LZWStream::useDecompressor("/nonexistent/shrinkle");
+    auto [out, err] = readWithMessages({256, 65, 257});
+    EXPECT_EQ(out, "");
+    expectMessageAboutFile(err, "Error (4): Couldn't popen 'shrinkle -d -c " + tempDir +
+                                    "/skrivel-lzw-");
+    EXPECT_TRUE(filesIn(tempDir).empty());
+}
+
+TEST_F(LZWStreamTest, UnwritableTemporaryDirectoryGivesEmptyStream) {
+    setenv("TMPDIR", "/nonexistent-dir", 1);
+    auto [out, err] = readWithMessages({256, 65, 257});
+    EXPECT_EQ(out, "");
+    expectMessageAboutFile(
+        err, "Error (0): Couldn't open temporary file '/nonexistent-dir/skrivel-lzw-");
+}
+
+TEST_F(LZWStreamTest, CorruptDataGivesShortStream) {
+    // a first code that is no byte: the decompressor refuses the file
+    auto [out, err] = readWithMessages({300, 65, 257});
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, "unshrinkle: corrupt input\n");
     EXPECT_TRUE(filesIn(tempDir).empty());
