@@ -26,10 +26,18 @@ struct CharClasses {
 };
 const CharClasses classes;
 
-bool isWhite(int c) { return c >= 0 && (classes.of[c] & white); }
-bool isDelimiter(int c) { return c >= 0 && (classes.of[c] & delimiter); }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-bool isOctalDigit(int c) { return c >= '0' && c <= '7'; }
+bool isWhite(int c) {
+    return c >= 0 && (classes.of[c] & white);
+}
+bool isDelimiter(int c) {
+    return c >= 0 && (classes.of[c] & delimiter);
+}
+bool isDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+bool isOctalDigit(int c) {
+    return c >= '0' && c <= '7';
+}
 
 // The value of a hex digit, or -1.
 int hexValue(int c) {
@@ -123,7 +131,9 @@ void PdfLexer::skipLine() {
     }
 }
 
-int64_t PdfLexer::position() { return current ? current->getOffset() : -1; }
+int64_t PdfLexer::position() {
+    return current ? current->getOffset() : -1;
+}
 
 void PdfLexer::seek(int64_t pos) {
     if (current)

@@ -17,9 +17,13 @@ PdfParser::~PdfParser() {
     delete lexer;
 }
 
-Stream* PdfParser::currentStream() { return lexer->currentStream(); }
+Stream* PdfParser::currentStream() {
+    return lexer->currentStream();
+}
 
-int64_t PdfParser::position() { return lexer->position(); }
+int64_t PdfParser::position() {
+    return lexer->position();
+}
 
 void PdfParser::advance() {
     if (inlineImageState > 0) {
@@ -46,7 +50,9 @@ void PdfParser::refillAfterInlineImage() {
     inlineImageState = 0;
 }
 
-PdfObject* PdfParser::readObject(PdfObject* out) { return readObject(out, 0); }
+PdfObject* PdfParser::readObject(PdfObject* out) {
+    return readObject(out, 0);
+}
 
 PdfObject* PdfParser::readObject(PdfObject* out, int depth) {
     if (inlineImageState >= 2)

@@ -1,6 +1,6 @@
+#include "pdf/PdfLexer.h"
 #include "base/Settings.h"
 #include "pdf/PdfArray.h"
-#include "pdf/PdfLexer.h"
 #include "pdf/PdfObject.h"
 #include "stream/FileStream.h"
 #include "support/ByteFile.h"
@@ -12,17 +12,6 @@
 #include <string>
 
 namespace {
-PdfObject noDict() {
-    PdfObject none;
-    none.setNull();
-    return none;
-}
-
-FileStream* region(FILE* f, int64_t start, int64_t length) {
-    PdfObject dict = noDict();
-    return new FileStream(f, start, length, &dict);
-}
-
 // Every token up to eof, as "a | b | c".
 std::string tokensOf(PdfLexer* lexer) {
     std::string out;
@@ -44,7 +33,7 @@ struct Lexed {
 
 Lexed lex(const std::string& bytes) {
     FILE* f = fileWithBytes(bytes);
-    PdfLexer* lexer = new PdfLexer(region(f, 0, -1));
+    PdfLexer* lexer = new PdfLexer(fileRegion(f, 0, -1));
     testing::internal::CaptureStderr();
     Lexed result;
     result.tokens = tokensOf(lexer);
@@ -196,11 +185,12 @@ TEST(PdfLexer, CommandsAndDelimiters) {
         {"form feed separates tokens", "a \f b", "cmd:a | cmd:b", ""},
         {"form feed joins a command", "a\fb", "cmd:a\\x0cb", ""},
         {"zero byte starts a command", std::string("\0 x", 3), "cmd: | cmd:x", ""},
-        {"operators", "q 1 0 0 1 0 0 cm Q", "cmd:q | int:1 | int:0 | int:0 | int:1 | int:0 | int:0 | cmd:cm | cmd:Q", ""},
+        {"operators", "q 1 0 0 1 0 0 cm Q",
+         "cmd:q | int:1 | int:0 | int:0 | int:1 | int:0 | int:0 | cmd:cm | cmd:Q", ""},
         {"quotes", "' \" T*", "cmd:' | cmd:\" | cmd:T*", ""},
         {"300-byte command", longCommand,
-         "cmd:" + std::string(127, 'c') + " | cmd:" + std::string(127, 'c') + " | cmd:" +
-             std::string(44, 'c'),
+         "cmd:" + std::string(127, 'c') + " | cmd:" + std::string(127, 'c') +
+             " | cmd:" + std::string(44, 'c'),
          "Error (128): Command token too long\nError (256): Command token too long\n"},
     };
     RUN_ROWS(rows);
@@ -213,9 +203,14 @@ TEST(PdfLexer, StreamsReadAsOneSequence) {
         std::vector<int64_t> cuts; // stream boundaries inside bytes
         const char* tokens;
     } rows[] = {
-        {"line feed between", "0 0 m\n10 10 l S", {6},
+        {"line feed between",
+         "0 0 m\n10 10 l S",
+         {6},
          "int:0 | int:0 | cmd:m | int:10 | int:10 | cmd:l | cmd:S"},
-        {"commands join", "0 0 m10 10 l S", {5}, "int:0 | int:0 | cmd:m10 | int:10 | cmd:l | cmd:S"},
+        {"commands join",
+         "0 0 m10 10 l S",
+         {5},
+         "int:0 | int:0 | cmd:m10 | int:10 | cmd:l | cmd:S"},
         {"BT across", "BT", {1}, "cmd:BT"},
         {"empty stream between", "BT", {1, 1}, "cmd:BT"},
         {"string across", "(ab)", {2}, "str:ab"},
@@ -230,7 +225,7 @@ TEST(PdfLexer, StreamsReadAsOneSequence) {
         ends.push_back(static_cast<int64_t>(row.bytes.size()));
         for (int64_t to : ends) {
             PdfObject s;
-            list.arrayAppend(s.setStream(region(f, from, to - from)));
+            list.arrayAppend(s.setStream(fileRegion(f, from, to - from)));
             from = to;
         }
         PdfLexer* lexer = new PdfLexer(&list);
@@ -254,7 +249,7 @@ TEST(PdfLexer, EmptyListAndStreamObject) {
 
     FILE* f = fileWithBytes("Tj");
     PdfObject s;
-    s.setStream(region(f, 0, -1));
+    s.setStream(fileRegion(f, 0, -1));
     PdfLexer* one = new PdfLexer(&s);
     EXPECT_EQ(tokensOf(one), "cmd:Tj");
     delete one;
@@ -264,7 +259,7 @@ TEST(PdfLexer, EmptyListAndStreamObject) {
 
 TEST(PdfLexer, SkipLinePositionAndSeek) {
     FILE* f = fileWithBytes("ab\r\ncd\ref\ngh");
-    PdfLexer* lexer = new PdfLexer(region(f, 0, -1));
+    PdfLexer* lexer = new PdfLexer(fileRegion(f, 0, -1));
     EXPECT_EQ(lexer->position(), 0);
     lexer->skipLine();
     EXPECT_EQ(lexer->position(), 4);
@@ -297,7 +292,7 @@ TEST(PdfLexer, RandomBytesAlwaysReachTheEnd) {
             bytes += random() % 4 ? alphabet[random() % (sizeof alphabet - 1)]
                                   : static_cast<char>(random());
         FILE* f = fileWithBytes(bytes);
-        PdfLexer* lexer = new PdfLexer(region(f, 0, -1));
+        PdfLexer* lexer = new PdfLexer(fileRegion(f, 0, -1));
         int tokens = 0;
         for (;; ++tokens) {
             PdfObject token;

@@ -1,8 +1,8 @@
+#include "pdf/PdfParser.h"
 #include "base/Settings.h"
 #include "pdf/PdfDict.h"
 #include "pdf/PdfLexer.h"
 #include "pdf/PdfObject.h"
-#include "pdf/PdfParser.h"
 #include "stream/FileStream.h"
 #include "support/ByteFile.h"
 #include "support/ObjectText.h"
@@ -14,19 +14,15 @@
 
 namespace {
 PdfParser* parserOver(FILE* f) {
-    PdfObject none;
-    none.setNull();
-    return new PdfParser(new PdfLexer(new FileStream(f, 0, -1, &none)));
+    return new PdfParser(new PdfLexer(fileRegion(f, 0, -1)));
 }
 
 // A stream object as "stream(<its data>)", anything else as objectText.
 std::string describe(PdfObject& obj) {
     if (!obj.isStream())
         return objectText(obj);
-    std::string data;
     obj.streamRestart();
-    for (int c; (c = obj.streamGetNextChar()) != -1;)
-        data += static_cast<char>(c);
+    std::string data = readAll(obj.streamValue());
     return "stream(" + escapedBytes(data.data(), static_cast<int>(data.size())) + ")";
 }
 
@@ -83,8 +79,8 @@ TEST(PdfParser, ReferencesArraysAndDictionaries) {
         {"array of reference and integer", "[1 0 R 2]", "[ref:1,0 int:2]", ""},
         {"array of one reference", "[1 2 R]", "[ref:1,2]", ""},
         {"nested arrays", "[[1][]]", "[[int:1] []]", ""},
-        {"dictionary", "<< /A 1 /B [/C] /D << /E (x) >> >>",
-         "<<A:int:1 B:[name:C] D:<<E:str:x>>>>", ""},
+        {"dictionary", "<< /A 1 /B [/C] /D << /E (x) >> >>", "<<A:int:1 B:[name:C] D:<<E:str:x>>>>",
+         ""},
         {"duplicate keys kept", "<</K 1/K 2>>", "<<K:int:1 K:int:2>>", ""},
         {"reference values", "<< /Parent 3 0 R /Count 2 >>", "<<Parent:ref:3,0 Count:int:2>>", ""},
         {"key without value", "<< /A 1 /B >> 5 >>", "<<A:int:1 B:cmd:>>>>",
@@ -95,7 +91,8 @@ TEST(PdfParser, ReferencesArraysAndDictionaries) {
          "Error (12): Illegal character ')'\n"},
         {"key at the end", "<< /A 1 /B", "<<A:int:1>>", "Error: End of file inside dictionary\n"},
         {"array at the end", "[1 2", "[int:1 int:2]", "Error: End of file inside array\n"},
-        {"dictionary at the end", "<< /A 1", "<<A:int:1>>", "Error: End of file inside dictionary\n"},
+        {"dictionary at the end", "<< /A 1", "<<A:int:1>>",
+         "Error: End of file inside dictionary\n"},
         {"stray closers", "] >>", "cmd:] | cmd:>>", ""},
         {"error token", "{", "error", "Error (1): Illegal character '{'\n"},
         {"empty input", "", "", ""},
@@ -110,12 +107,12 @@ TEST(PdfParser, StreamObjects) {
         {"empty data", "<</Length 0>>stream\nendstream", "stream()", ""},
         {"one byte short", "<< /Length 4 >> stream\nhello\nendstream\n",
          "stream(hell) | cmd:o | cmd:endstream", "Error (38): Missing 'endstream'\n"},
-        {"length missing", "<< >> stream\nab",
-         "error | cmd:>> | cmd:stream | cmd:ab", "Error (13): Bad 'Length' attribute in stream\n"},
+        {"length missing", "<< >> stream\nab", "error | cmd:>> | cmd:stream | cmd:ab",
+         "Error (13): Bad 'Length' attribute in stream\n"},
         {"length negative", "<< /Length -6 >> stream\nabc", "error | cmd:>> | cmd:stream | cmd:abc",
          "Error (24): Bad 'Length' attribute in stream\n"},
-        {"length real", "<< /Length 3.0 >> stream\nabc",
-         "error | cmd:>> | cmd:stream | cmd:abc", "Error (25): Bad 'Length' attribute in stream\n"},
+        {"length real", "<< /Length 3.0 >> stream\nabc", "error | cmd:>> | cmd:stream | cmd:abc",
+         "Error (25): Bad 'Length' attribute in stream\n"},
         {"length past the end", "<< /Length 100 >> stream\nabc", "stream(abc)",
          "Error: Missing 'endstream'\n"},
         {"file ends at the keyword", "<< /Length 5 >> stream", "error | cmd:>> | cmd:stream",
@@ -191,8 +188,7 @@ TEST(PdfParser, DeepNestingBecomesAnErrorObject) {
     Parsed got = parse(deep);
     EXPECT_EQ(got.objects.substr(got.objects.size() - 9), "] | int:9");
     EXPECT_NE(got.objects.find("[[error]]"), std::string::npos);
-    EXPECT_EQ(got.messages,
-              "Error (502): Arrays and dictionaries nested too deeply\n");
+    EXPECT_EQ(got.messages, "Error (502): Arrays and dictionaries nested too deeply\n");
 
     std::string shallow;
     for (int i = 1; i < PdfParser::maxNesting; ++i)
@@ -211,9 +207,10 @@ TEST(PdfParser, DeepNestingBecomesAnErrorObject) {
 TEST(PdfParser, RandomBytesAlwaysReachTheEnd) {
     settings.quiet = 1;
     std::mt19937 random(11);
-    const char* pieces[] = {"[", "]", "<<", ">>", "/Length ", "/Filter ", "/Fl ", "stream\n",
-                            "endstream", "ID ", " 0 R", " 1 ", "-3 ", "(x", ")", "<4", ">",
-                            "/A", "%", "\n", " ", "{", "obj", "12", "BI "};
+    const char* pieces[] = {"[",        "]",         "<<",  ">>",   "/Length ", "/Filter ", "/Fl ",
+                            "stream\n", "endstream", "ID ", " 0 R", " 1 ",      "-3 ",      "(x",
+                            ")",        "<4",        ">",   "/A",   "%",        "\n",       " ",
+                            "{",        "obj",       "12",  "BI "};
     for (int round = 0; round < 2000; ++round) {
         std::string bytes;
         int count = static_cast<int>(random() % 60);

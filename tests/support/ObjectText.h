@@ -42,9 +42,11 @@ inline std::string objectText(const PdfObject& obj) {
     case ObjectKind::String:
         return "str:" + escapedBytes(obj.stringValue()->cString(), obj.stringValue()->getLength());
     case ObjectKind::Name:
-        return std::string("name:") + escapedBytes(obj.nameText(), static_cast<int>(strlen(obj.nameText())));
+        return std::string("name:") +
+               escapedBytes(obj.nameText(), static_cast<int>(strlen(obj.nameText())));
     case ObjectKind::Command:
-        return std::string("cmd:") + escapedBytes(obj.commandText(), static_cast<int>(strlen(obj.commandText())));
+        return std::string("cmd:") +
+               escapedBytes(obj.commandText(), static_cast<int>(strlen(obj.commandText())));
     case ObjectKind::Ref:
         return "ref:" + std::to_string(obj.refNumber()) + "," + std::to_string(obj.refGeneration());
     case ObjectKind::Array: {
