@@ -51,6 +51,12 @@ public:
             code(0xc0 + s - 280, 8);
     }
     void fixedDistance(int d) { code(d, 5); }
+    // The three bits that begin a block: the final flag and the type
+    // (0 stored, 1 fixed codes, 2 dynamic codes, 3 not used).
+    void blockHeader(bool final, int type) {
+        field(final ? 1 : 0, 1);
+        field(type, 2);
+    }
     // Offset of the byte that holds the next bit, counted with the zlib
     // header in front: where a decoder that has just read the bits so far
     // stands in its input.
@@ -113,8 +119,7 @@ std::string zlibHeader(int cmf, int flg) {
 // A fixed-code final block holding "hi".
 std::string fixedHi() {
     BitWriter w;
-    w.field(1, 1);
-    w.field(1, 2);
+    w.blockHeader(true, 1);
     w.fixedSymbol('h');
     w.fixedSymbol('i');
     w.fixedSymbol(256);
@@ -157,8 +162,7 @@ struct BlockCase {
 
 BlockCase emptyStoredFinalBlock() {
     BitWriter w;
-    w.field(1, 1);
-    w.field(0, 2);
+    w.blockHeader(true, 0);
     for (int b : std::initializer_list<int>{0x00, 0x00, 0xff, 0xff})
         w.byte(b);
     return {w.zlib(), "", ""};
@@ -166,8 +170,7 @@ BlockCase emptyStoredFinalBlock() {
 
 BlockCase storedBlockWithWrongComplement() {
     BitWriter w;
-    w.field(1, 1);
-    w.field(0, 2);
+    w.blockHeader(true, 0);
     for (int b : std::initializer_list<int>{0x03, 0x00, 0x00, 0x00, 'a', 'b', 'c'})
         w.byte(b);
     return {w.zlib(), "abc", message(7, "Bad uncompressed block length in flate stream")};
@@ -175,8 +178,7 @@ BlockCase storedBlockWithWrongComplement() {
 
 BlockCase storedBlockCutShort() {
     BitWriter w;
-    w.field(1, 1);
-    w.field(0, 2);
+    w.blockHeader(true, 0);
     for (int b : std::initializer_list<int>{0x0a, 0x00, 0xf5, 0xff, 'a', 'b', 'c'})
         w.byte(b);
     return {w.zlib(), "abc", ""};
@@ -184,8 +186,7 @@ BlockCase storedBlockCutShort() {
 
 BlockCase storedHeaderCutShort() {
     BitWriter w;
-    w.field(1, 1);
-    w.field(0, 2);
+    w.blockHeader(true, 0);
     w.byte(0x0a);
     w.byte(0x00);
     return {w.zlib(), "", message(5, "Bad block header in flate stream")};
@@ -193,12 +194,10 @@ BlockCase storedHeaderCutShort() {
 
 BlockCase storedBlockAfterFixedBlock() {
     BitWriter w;
-    w.field(0, 1);
-    w.field(1, 2);
+    w.blockHeader(false, 1);
     w.fixedSymbol('x');
     w.fixedSymbol(256);
-    w.field(1, 1);
-    w.field(0, 2);
+    w.blockHeader(true, 0);
     for (int b : std::initializer_list<int>{0x02, 0x00, 0xfd, 0xff, 'y', 'z'})
         w.byte(b);
     return {w.zlib(), "xyz", ""};
@@ -206,16 +205,14 @@ BlockCase storedBlockAfterFixedBlock() {
 
 BlockCase blockTypeThree() {
     BitWriter w;
-    w.field(1, 1);
-    w.field(3, 2);
+    w.blockHeader(true, 3);
     w.align();
     return {w.zlib(), "", message(3, "Bad block header in flate stream")};
 }
 
 BlockCase noFinalBlock() {
     BitWriter w;
-    w.field(0, 1);
-    w.field(1, 2);
+    w.blockHeader(false, 1);
     w.fixedSymbol('a');
     w.fixedSymbol('b');
     w.fixedSymbol(256);
@@ -226,8 +223,7 @@ BlockCase noFinalBlock() {
 
 BlockCase dataEndsInsideFixedBlock() {
     BitWriter w;
-    w.field(1, 1);
-    w.field(1, 2);
+    w.blockHeader(true, 1);
     w.fixedSymbol('a');
     w.fixedSymbol('b');
     BlockCase c{w.zlib(), "ab", ""};
@@ -238,8 +234,7 @@ BlockCase dataEndsInsideFixedBlock() {
 
 BlockCase longestCopyAtDistanceOne() {
     BitWriter w;
-    w.field(1, 1);
-    w.field(1, 2);
+    w.blockHeader(true, 1);
     w.fixedSymbol('a');
     w.fixedSymbol(285);
     w.fixedDistance(0);
@@ -250,8 +245,7 @@ BlockCase longestCopyAtDistanceOne() {
 BlockCase copyWithExtraBits() {
     // Length symbol 266 is 13 + 1 extra bit; distance symbol 4 is 5 + 1 extra bit.
     BitWriter w;
-    w.field(1, 1);
-    w.field(1, 2);
+    w.blockHeader(true, 1);
     for (char c : std::string("abcdef"))
         w.fixedSymbol(c);
     w.fixedSymbol(266);
@@ -264,8 +258,7 @@ BlockCase copyWithExtraBits() {
 
 BlockCase symbols286And287CopyNothing() {
     BitWriter w;
-    w.field(1, 1);
-    w.field(1, 2);
+    w.blockHeader(true, 1);
     w.fixedSymbol('a');
     w.fixedSymbol(286);
     w.fixedDistance(3);
@@ -280,8 +273,7 @@ BlockCase symbols286And287CopyNothing() {
 // The code is reported as read: 5 bits of the distance code, then ten more.
 BlockCase distanceCode(int d, const char* shown) {
     BitWriter w;
-    w.field(1, 1);
-    w.field(1, 2);
+    w.blockHeader(true, 1);
     w.fixedSymbol('a');
     w.fixedSymbol(257);
     w.fixedDistance(d);
@@ -301,8 +293,7 @@ BlockCase distanceCode31() {
 
 BlockCase distanceCodeCutShort() {
     BitWriter w;
-    w.field(1, 1);
-    w.field(1, 2);
+    w.blockHeader(true, 1);
     w.fixedSymbol('a');
     w.fixedSymbol(257);
     w.fixedDistance(30);
@@ -314,8 +305,7 @@ BlockCase distanceCodeCutShort() {
 
 BlockCase distanceBeforeFirstByte() {
     BitWriter w;
-    w.field(1, 1);
-    w.field(1, 2);
+    w.blockHeader(true, 1);
     w.fixedSymbol('a');
     w.fixedSymbol('b');
     w.fixedSymbol(257);
@@ -325,11 +315,15 @@ BlockCase distanceBeforeFirstByte() {
     return {w.zlib(), "ab", message(at, "Copy distance too far back in flate stream")};
 }
 
+std::string badTable(int64_t at) {
+    return message(at, "Bad dynamic code table in flate stream") +
+           message(at, "Bad block header in flate stream");
+}
+
 // A dynamic header whose code-length code gives all 19 symbols 5 bits, so
 // that code-length symbol s is written as s in five bits.
 void dynamicHeader(BitWriter& w, int literals, int distances) {
-    w.field(1, 1);
-    w.field(2, 2);
+    w.blockHeader(true, 2);
     w.field(literals - 257, 5);
     w.field(distances - 1, 5);
     w.field(19 - 4, 4);
@@ -373,30 +367,24 @@ BlockCase dynamicRunPastCount() {
     w.field(110, 7); // 121 zeros where 120 remain
     int64_t at = w.offsetAfterBits();
     w.byte(0);
-    return {w.zlib(), "",
-            message(at, "Bad dynamic code table in flate stream") +
-                message(at, "Bad block header in flate stream")};
+    return {w.zlib(), "", badTable(at)};
 }
 
 BlockCase dynamicTooManyDistances() {
     BitWriter w;
-    w.field(1, 1);
-    w.field(2, 2);
+    w.blockHeader(true, 2);
     w.field(0, 5);
     w.field(31, 5);
     w.field(0, 4);
     int64_t at = w.offsetAfterBits();
     w.byte(0);
-    return {w.zlib(), "",
-            message(at, "Bad dynamic code table in flate stream") +
-                message(at, "Bad block header in flate stream")};
+    return {w.zlib(), "", badTable(at)};
 }
 
 BlockCase dynamicBadCodeLengthCode() {
     // Only code-length symbol 18 has a code (0): a run of one bits matches nothing.
     BitWriter w;
-    w.field(1, 1);
-    w.field(2, 2);
+    w.blockHeader(true, 2);
     w.field(0, 5);
     w.field(0, 5);
     w.field(0, 4);
@@ -405,10 +393,7 @@ BlockCase dynamicBadCodeLengthCode() {
     w.code(0x7fff, 15);
     int64_t at = w.offsetAfterBits();
     w.byte(0);
-    return {w.zlib(), "",
-            message(at, "Bad code (7fff) in flate stream") +
-                message(at, "Bad dynamic code table in flate stream") +
-                message(at, "Bad block header in flate stream")};
+    return {w.zlib(), "", message(at, "Bad code (7fff) in flate stream") + badTable(at)};
 }
 
 BlockCase dynamicHeaderCutShort() {
@@ -417,8 +402,7 @@ BlockCase dynamicHeaderCutShort() {
     w.code(18, 5);
     BlockCase c{w.zlib(), "", ""};
     int64_t end = static_cast<int64_t>(c.input.size());
-    c.messages = message(end, "Bad dynamic code table in flate stream") +
-                 message(end, "Bad block header in flate stream");
+    c.messages = badTable(end);
     return c;
 }
 
@@ -488,8 +472,7 @@ TEST(FlateStream, ReadsNoFurtherThanTheDataEnds) {
 TEST(FlateStream, PredictorOnTop) {
     // Two PNG rows of three bytes (tag 2, up) in a stored block.
     BitWriter w;
-    w.field(1, 1);
-    w.field(0, 2);
+    w.blockHeader(true, 0);
     for (int b : std::initializer_list<int>{8, 0, 0xf7, 0xff, 2, 1, 2, 3, 2, 1, 1, 1})
         w.byte(b);
     Decoded d = decode(w.zlib(), 12, 3, 1, 8);
@@ -501,8 +484,7 @@ TEST(FlateStream, PredictorOnTop) {
 // with the predictor the parameters ask for.
 TEST(FlateStream, BuiltByTheFilterChain) {
     BitWriter w;
-    w.field(1, 1);
-    w.field(0, 2);
+    w.blockHeader(true, 0);
     for (int b : {8, 0, 0xf7, 0xff, 2, 1, 2, 3, 2, 1, 1, 1})
         w.byte(static_cast<uint8_t>(b));
     struct Row {
