@@ -1,5 +1,7 @@
 #include "FontTestSupport.h"
 
+#include "fonts/FontFile.h"
+#include "fonts/GlyphEncoding.h"
 #include "pdf/PdfLexer.h"
 #include "pdf/PdfParser.h"
 #include "support/ByteFile.h"
@@ -8,6 +10,40 @@
 
 #include <cstdlib>
 #include <string>
+
+void expectNames(const GlyphEncoding* encoding, const std::vector<NameCheck>& names,
+                 const std::string& label) {
+    for (const NameCheck& n : names) {
+        const char* got = n.code < encoding->getSize() ? encoding->nameOf(n.code) : nullptr;
+        if (n.name)
+            EXPECT_STREQ(got, n.name) << label << " code " << n.code;
+        else
+            EXPECT_EQ(got, nullptr) << label << " code " << n.code;
+    }
+}
+
+void expectBuiltInEncoding(FontFile* file, bool hasEncoding, const std::vector<NameCheck>& names,
+                           const std::string& label) {
+    GlyphEncoding* encoding = file->builtInEncoding(false);
+    ASSERT_EQ(encoding != nullptr, hasEncoding) << label;
+    if (!encoding)
+        return;
+    EXPECT_EQ(encoding->getSize(), 256) << label;
+    expectNames(encoding, names, label);
+}
+
+std::string readWholeFile(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return std::string();
+    std::string out;
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0)
+        out.append(chunk, n);
+    fclose(f);
+    return out;
+}
 
 ParsedObject::ParsedObject(const std::string& text) : file(fileWithBytes(text)), parser(nullptr) {
     parser = new PdfParser(new PdfLexer(fileRegion(file, 0, -1)));

@@ -9,7 +9,33 @@
 #include <cstdio>
 #include <string>
 
+#include <vector>
+
+class FontFile;
+class GlyphEncoding;
 class PdfParser;
+
+// A code and the glyph name expected for it; null: no name.
+struct NameCheck {
+    int code;
+    const char* name;
+};
+
+// Checks each code's name in the encoding; label names the failing row.
+void expectNames(const GlyphEncoding* encoding, const std::vector<NameCheck>& names,
+                 const std::string& label);
+
+// The program's encoding exists or not as expected; an existing one has 256
+// codes with the names given.
+void expectBuiltInEncoding(FontFile* file, bool hasEncoding, const std::vector<NameCheck>& names,
+                           const std::string& label);
+
+inline const unsigned char* programBytes(const std::string& s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+// The whole file, or an empty string when it cannot be read.
+std::string readWholeFile(const std::string& path);
 
 // One object parsed from text; the file behind it lives as long as it does.
 class ParsedObject {
