@@ -1,0 +1,81 @@
+#include "pdf/PdfPage.h"
+
+#include "base/ErrorReport.h"
+#include "content/OutputDev.h"
+#include "pdf/InheritableAttributes.h"
+#include "pdf/PdfDict.h"
+
+namespace {
+
+const int fullTurn = 360;
+
+int combinedRotation(int pageRotation, int extra) {
+    int r = pageRotation + extra;
+    if (r > fullTurn - 1)
+        r -= fullTurn;
+    else if (r < 0)
+        r += fullTurn;
+    return r;
+}
+
+// Stands in for the content interpreter, with its arguments, until the
+// interpreter exists: the device learns that the page begins (with the crop
+// rectangle as a clip when there is a crop box) and that it ends, as the
+// interpreter's set-up and teardown tell it; the content is not read.
+void framePageWithoutContent(OutputDev* dev, int number, PdfDict*, int, const PageBox&,
+                             bool hasCropBox, const PageBox&, int) {
+    static const double identity[6] = {1, 0, 0, 1, 0, 0};
+    dev->usesTopDownCoordinates();
+    dev->beginPage(number, nullptr);
+    dev->setDefaultMatrix(identity);
+    dev->refreshAll(nullptr);
+    if (hasCropBox)
+        dev->clipPath(nullptr);
+    if (dev->deviceTag() != OutputDev::pageLoopFinishesTag)
+        dev->finishPage();
+}
+
+} // namespace
+
+PdfPage::PdfPage(int pageNumber, PdfDict* pageDict, InheritableAttributes* attrs)
+    : number(pageNumber), attributes(attrs), valid(true) {
+    pageDict->rawValue("Annots", &annots);
+    if (!isReferenceArrayOrNull(annots)) {
+        reportError(-1, "Page annotations object (page %d) is wrong type (%s)", number,
+                    annots.kindName());
+        annots.clear();
+        annots.setNull();
+        contents.setNull();
+        valid = false;
+        return;
+    }
+    pageDict->rawValue("Contents", &contents);
+    if (!isReferenceArrayOrNull(contents)) {
+        reportError(-1, "Page contents object (page %d) is wrong type (%s)", number,
+                    contents.kindName());
+        contents.clear();
+        contents.setNull();
+        valid = false;
+    }
+}
+
+PdfPage::~PdfPage() {
+    delete attributes;
+    annots.clear();
+    contents.clear();
+}
+
+bool PdfPage::isReferenceArrayOrNull(const PdfObject& obj) {
+    return obj.isRef() || obj.isArray() || obj.isNull();
+}
+
+PdfObject* PdfPage::annotations(PdfObject* out) const { return annots.resolve(out); }
+
+PdfObject* PdfPage::rawContents(PdfObject* out) const { return contents.duplicate(out); }
+
+void PdfPage::render(OutputDev* dev, int resolution, int rotation) {
+    int rotate = combinedRotation(attributes->getRotation(), rotation);
+    framePageWithoutContent(dev, number, attributes->getResourceDict(), resolution,
+                            attributes->getPageBox(), attributes->hasCropBox(),
+                            attributes->getCropBox(), rotate);
+}
