@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-static void outOfMemory() {
+void outOfMemory() {
     fputs("Out of memory\n", stderr);
     exit(1);
 }

@@ -14,3 +14,8 @@ void* checkedRealloc(void* p, size_t n);
 void checkedFree(void* p);
 // A checkedAlloc copy of s with its terminating zero; free with checkedFree.
 char* copyCString(const char* s);
+
+// Prints "Out of memory\n" on standard error and ends the program with status
+// 1. The converter also makes it the handler of a failed object allocation,
+// so that running out of memory ends every run the same way.
+[[noreturn]] void outOfMemory();

@@ -2,11 +2,14 @@
 
 #include "base/ConfigParams.h"
 #include "base/ErrorReport.h"
+#include "base/Memory.h"
 #include "html/HtmlOutputDev.h"
 #include "pdf/PdfDocument.h"
+#include "pdf/XrefTable.h"
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -100,6 +103,8 @@ int convertPages(PdfDocument* document, const char* pdfName, const char* htmlNam
         document->renderPages(device, settings.firstPage, settings.lastPage, 72, 0);
     else
         status = 1;
+    // The last writes happen when the documents are finished: count them.
+    device->finishOutput();
     if (device->hasWriteFailure())
         status = 1;
     delete device;
@@ -110,6 +115,7 @@ int convertPages(PdfDocument* document, const char* pdfName, const char* htmlNam
 } // namespace
 
 int runConverter(int argc, char* argv[]) {
+    std::set_new_handler(outOfMemory);
     bool ok = parseOptions(optionTable, &argc, argv);
     int positional = argc - 1;
     if (!ok || positional < 1 || positional > 2 || settings.showUsage) {
@@ -122,6 +128,8 @@ int runConverter(int argc, char* argv[]) {
     initErrorReporting();
     loadConfig(configFileName);
 
+    // The document's table becomes the active one once it is read.
+    activeXrefTable = nullptr;
     // The document takes over its own copy of the name.
     PdfDocument* document = new PdfDocument(new ByteString(pdfName));
     int status = document->isValid() ? convertPages(document, pdfName, htmlName) : 1;
