@@ -1,6 +1,7 @@
 #include "pdf/PdfPage.h"
 
 #include "base/ErrorReport.h"
+#include "content/GraphicsState.h"
 #include "content/OutputDev.h"
 #include "pdf/InheritableAttributes.h"
 #include "pdf/PdfDict.h"
@@ -19,20 +20,29 @@ int combinedRotation(int pageRotation, int extra) {
 }
 
 // Stands in for the content interpreter, with its arguments, until the
-// interpreter exists: the device learns that the page begins (with the crop
-// rectangle as a clip when there is a crop box) and that it ends, as the
-// interpreter's set-up and teardown tell it; the content is not read.
-void framePageWithoutContent(OutputDev* dev, int number, PdfDict*, int, const PageBox&,
-                             bool hasCropBox, const PageBox&, int) {
-    static const double identity[6] = {1, 0, 0, 1, 0, 0};
-    dev->usesTopDownCoordinates();
-    dev->beginPage(number, nullptr);
-    dev->setDefaultMatrix(identity);
-    dev->refreshAll(nullptr);
-    if (hasCropBox)
-        dev->clipPath(nullptr);
+// interpreter exists: the page's set-up and teardown as the interpreter does
+// them (with the crop rectangle as a clip when there is a crop box); the
+// content itself is not read.
+void framePageWithoutContent(OutputDev* dev, int number, PdfDict*, int resolution,
+                             const PageBox& box, bool hasCropBox, const PageBox& crop,
+                             int rotate) {
+    GraphicsState* state = new GraphicsState(resolution, box.x1, box.y1, box.x2, box.y2, rotate,
+                                             dev->usesTopDownCoordinates());
+    dev->beginPage(number, state);
+    dev->setDefaultMatrix(state->getCTM());
+    dev->refreshAll(state);
+    if (hasCropBox) {
+        state->pathMoveTo(crop.x1, crop.y1);
+        state->pathLineTo(crop.x2, crop.y1);
+        state->pathLineTo(crop.x2, crop.y2);
+        state->pathLineTo(crop.x1, crop.y2);
+        state->pathClose();
+        dev->clipPath(state);
+        state->pathClear();
+    }
     if (dev->deviceTag() != OutputDev::pageLoopFinishesTag)
         dev->finishPage();
+    delete state;
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "pdf/DocCatalog.h"
 
 #include "base/ByteString.h"
-#include "base/ErrorReport.h"
 #include "base/Settings.h"
 #include "pdf/InheritableAttributes.h"
 #include "pdf/PdfPage.h"
 #include "pdf/XrefTable.h"
+#include "support/ObjectText.h"
 #include "support/OpenedPdf.h"
 #include "support/PdfBytes.h"
 
@@ -20,7 +20,6 @@ namespace {
 struct OpenedCatalog {
     explicit OpenedCatalog(const std::vector<std::string>& objects) : table(classicFile(objects)) {
         settings.quiet = 0;
-        initErrorReporting();
         testing::internal::CaptureStderr();
         PdfObject obj;
         table.table->catalogObject(&obj);
@@ -33,18 +32,11 @@ struct OpenedCatalog {
     // The named destination described, with the messages of the lookup.
     std::string destination(const char* name) {
         settings.quiet = 0;
-        initErrorReporting();
         testing::internal::CaptureStderr();
         ByteString key(name);
         PdfObject dest;
         catalog->namedDestinationArray(&key, &dest);
-        std::string text = describe(dest);
-        if (dest.isArray() && dest.arrayCount() > 0) {
-            PdfObject first;
-            dest.arrayRawItem(0, &first);
-            text += " of " + describe(first);
-            first.clear();
-        }
+        std::string text = objectText(dest);
         dest.clear();
         return text + testing::internal::GetCapturedStderr();
     }
@@ -192,13 +184,21 @@ TEST(DocCatalog, LoopsInThePageTreeEndTheWalk) {
 }
 
 TEST(DocCatalog, DeepTreeEndsTheWalk) {
-    // A chain of direct nodes nested deeper than any real tree.
-    std::string node = "<< /Type /Page >>";
-    for (int i = 0; i < DocCatalog::maxTreeDepth + 2; ++i)
-        node = "<< /Kids [" + node + "] >>";
-    OpenedCatalog c({catalog, pagesNode(node, 1)});
+    // A chain of nodes nested deeper than any real tree, each the only kid
+    // of the one before.
+    std::vector<std::string> objects = {catalog, pagesNode("3 0 R", 1)};
+    int last = DocCatalog::maxTreeDepth + 5;
+    for (int i = 3; i < last; ++i)
+        objects.push_back("<< /Kids [" + std::to_string(i + 1) + " 0 R] >>");
+    objects.push_back("<< /Type /Page >>");
+    OpenedCatalog c(objects);
     EXPECT_FALSE(c.catalog->isValid());
-    EXPECT_NE(c.messages.find("Page tree loops or nests too deeply (page 1)"), std::string::npos);
+    EXPECT_EQ(c.messages, "Error: Page tree loops or nests too deeply (page 1)\n");
+
+    objects.erase(objects.begin() + 3, objects.begin() + 12);
+    objects[2] = "<< /Kids [12 0 R] >>";
+    OpenedCatalog shallower(objects);
+    EXPECT_TRUE(shallower.catalog->isValid()) << shallower.messages;
 }
 
 TEST(DocCatalog, BaseUri) {
@@ -227,17 +227,17 @@ TEST(DocCatalog, NamedDestinations) {
         const char* name;
         std::string found;
     } rows[] = {
-        {"both", "array of name FromDests"},
-        {"dict", "array of name FromD"},
+        {"both", "[name:FromDests]"},
+        {"dict", "[name:FromD]"},
         {"dictNoD", std::string("null") + bad},
         {"number", std::string("null") + bad},
-        {"b", "array of name B"},
+        {"b", "[name:B]"},
         {"c", "null"},
         {"a", "null"},
         {"0", "null"},
         {"dd", "null"},
-        {"d", "array of name D"},
-        {"e", "array of name E"},
+        {"d", "[name:D]"},
+        {"e", "[name:E]"},
         {"f", "null"},
         {"zz", "null"},
         {"h", "null"},
@@ -250,7 +250,7 @@ TEST(DocCatalog, NameTreeWithoutDestsDictionary) {
     OpenedCatalog c({"<< /Type /Catalog /Pages 2 0 R /Dests 7 /Names << /Dests << /Names "
                      "[(x) [/X]] >> >> >>",
                      pagesNode("", 0)});
-    EXPECT_EQ(c.destination("x"), "array of name X");
+    EXPECT_EQ(c.destination("x"), "[name:X]");
     OpenedCatalog none({"<< /Type /Catalog /Pages 2 0 R /Names 5 >>", pagesNode("", 0)});
     EXPECT_EQ(none.destination("x"), "null");
 }

@@ -1,6 +1,5 @@
 #include "pdf/PdfDocument.h"
 
-#include "base/ErrorReport.h"
 #include "base/Settings.h"
 #include "pdf/DocCatalog.h"
 #include "support/OpenedPdf.h"
@@ -95,7 +94,6 @@ TEST(PdfDocument, EmptySlotsAreNotRendered) {
 
 TEST(PdfDocument, MissingFile) {
     settings.quiet = 0;
-    initErrorReporting();
     testing::internal::CaptureStderr();
     PdfDocument d(new ByteString("/nonexistent/Doc.PDF"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

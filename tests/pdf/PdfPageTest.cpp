@@ -1,6 +1,5 @@
 #include "pdf/PdfPage.h"
 
-#include "base/ErrorReport.h"
 #include "base/Settings.h"
 #include "pdf/InheritableAttributes.h"
 #include "pdf/PdfDict.h"
@@ -16,7 +15,6 @@ namespace {
 struct MadePage {
     explicit MadePage(const std::string& text) : dict(parsedObject(text)) {
         settings.quiet = 0;
-        initErrorReporting();
         testing::internal::CaptureStderr();
         page = new PdfPage(3, dict.dictValue(), new InheritableAttributes(nullptr, dict.dictValue()));
         messages = testing::internal::GetCapturedStderr();

@@ -1,4 +1,5 @@
 #include "pdf/XrefTable.h"
+#include "support/ObjectText.h"
 #include "support/OpenedPdf.h"
 #include "support/PdfBytes.h"
 
@@ -35,8 +36,8 @@ TEST(XrefTable, ClassicTableLoadsObjects) {
     ASSERT_TRUE(t.table->isValid());
     EXPECT_EQ(t.table->getSize(), 4);
     EXPECT_EQ(t.table->rootNumber(), 1);
-    EXPECT_EQ(t.load(2), "integer 42");
-    EXPECT_EQ(t.load(3), "name Three");
+    EXPECT_EQ(t.load(2), "int:42");
+    EXPECT_EQ(t.load(3), "name:Three");
     EXPECT_EQ(activeXrefTable, t.table);
 }
 
@@ -47,7 +48,7 @@ TEST(XrefTable, OffsetsCountFromTheHeader) {
     pdf.finish("/Size 3 /Root 1 0 R");
     OpenedTable t(pdf.data);
     EXPECT_EQ(t.messages, "");
-    EXPECT_EQ(t.load(2), "string (after junk)");
+    EXPECT_EQ(t.load(2), "str:after junk");
 }
 
 TEST(XrefTable, UnloadableReferencesAreNull) {
@@ -75,7 +76,7 @@ TEST(XrefTable, ObjectWhoseHeaderDoesNotMatchIsNull) {
     OpenedTable t(data);
     EXPECT_EQ(t.messages, "");
     EXPECT_EQ(t.load(2), "null");
-    EXPECT_EQ(t.load(3), "name Three");
+    EXPECT_EQ(t.load(3), "name:Three");
 }
 
 TEST(XrefTable, IndirectLengthIsLoaded) {
@@ -128,11 +129,11 @@ TEST(XrefTable, IncrementalUpdateWins) {
     pdf.finish("/Size 4 /Root 1 0 R /Marker /New /Prev " + std::to_string(oldSection));
     OpenedTable t(pdf.data);
     EXPECT_EQ(t.messages, "");
-    EXPECT_EQ(t.load(2), "string (new)");
-    EXPECT_EQ(t.load(3), "string (kept)");
+    EXPECT_EQ(t.load(2), "str:new");
+    EXPECT_EQ(t.load(3), "str:kept");
     PdfObject marker;
     t.table->trailer()->dictLookupRaw("Marker", &marker);
-    EXPECT_EQ(describe(marker), "name New");
+    EXPECT_EQ(objectText(marker), "name:New");
     marker.clear();
 }
 
@@ -150,9 +151,9 @@ TEST(XrefTable, PrevChainOfThreeSections) {
     pdf.finish("/Size 5 /Root 1 0 R /Prev " + std::to_string(s2));
     OpenedTable t(pdf.data);
     EXPECT_EQ(t.messages, "");
-    EXPECT_EQ(t.load(2), "string (three)");
-    EXPECT_EQ(t.load(3), "string (two)");
-    EXPECT_EQ(t.load(4), "string (one)");
+    EXPECT_EQ(t.load(2), "str:three");
+    EXPECT_EQ(t.load(3), "str:two");
+    EXPECT_EQ(t.load(4), "str:one");
 }
 
 TEST(XrefTable, PrevLoopsEndTheWalk) {
@@ -179,7 +180,7 @@ TEST(XrefTable, PrevLoopsEndTheWalk) {
         OpenedTable t(pdf.data);
         EXPECT_EQ(t.messages, "") << row.name;
         EXPECT_TRUE(t.table->isValid()) << row.name;
-        EXPECT_EQ(t.load(2), row.twoSections ? "string (new)" : "string (old)") << row.name;
+        EXPECT_EQ(t.load(2), row.twoSections ? "str:new" : "str:old") << row.name;
     }
 }
 
@@ -192,7 +193,7 @@ TEST(XrefTable, EntriesBeyondSizeGrowTheTable) {
     OpenedTable small(pdf.data);
     EXPECT_EQ(small.messages, "");
     EXPECT_EQ(small.table->getSize(), 4);
-    EXPECT_EQ(small.load(3), "string (three)");
+    EXPECT_EQ(small.load(3), "str:three");
 }
 
 TEST(XrefTable, BrokenClassicTablesAreRebuilt) {
@@ -210,7 +211,6 @@ TEST(XrefTable, BrokenClassicTablesAreRebuilt) {
          std::string(good).replace(good.find("/Size 4"), 7, "/Size 2147483647")},
         {"negative Size", std::string(good).replace(good.find("/Size 4"), 7, "/Size -4")},
         {"Size not direct", std::string(good).replace(good.find("/Size 4"), 7, "/Size 2 0 R")},
-        {"Root missing", std::string(good).replace(good.find("/Root 1 0 R"), 11, "")},
         {"bad entry type",
          std::string(good).replace(good.find(" n\r\n", xrefAt), 2, " x")},
         {"truncated entry", good.substr(0, xrefAt + 50) + "\ntrailer\n<< /Size 4 /Root 1 0 R >>\n"
@@ -221,9 +221,27 @@ TEST(XrefTable, BrokenClassicTablesAreRebuilt) {
         OpenedTable t(row.data);
         EXPECT_EQ(t.messages.substr(0, sizeof damaged - 1), damaged) << row.name;
         EXPECT_TRUE(t.table->isValid()) << row.name << t.messages;
-        EXPECT_EQ(t.load(2), "integer 42") << row.name;
-        EXPECT_EQ(t.load(3), "name Three") << row.name;
+        EXPECT_EQ(t.load(2), "int:42") << row.name;
+        EXPECT_EQ(t.load(3), "name:Three") << row.name;
     }
+}
+
+TEST(XrefTable, NewestTrailerWithoutRootIsRebuilt) {
+    PdfBytes pdf;
+    pdf.add(1, catalog);
+    pdf.add(2, "(old)");
+    long long first = pdf.finish("/Size 3 /Root 1 0 R");
+    pdf.add(2, "(new)");
+    pdf.finish("/Size 3 /Prev " + std::to_string(first));
+    OpenedTable t(pdf.data);
+    EXPECT_EQ(t.messages, damaged);
+    ASSERT_TRUE(t.table->isValid());
+    EXPECT_EQ(t.table->rootNumber(), 1);
+    EXPECT_EQ(t.load(2), "str:new");
+
+    OpenedTable none(std::string(threeObjects()).replace(threeObjects().find("/Root 1 0 R"), 11, ""));
+    EXPECT_EQ(none.messages, std::string(damaged) + noTrailer);
+    EXPECT_FALSE(none.table->isValid());
 }
 
 TEST(XrefTable, RebuildStartsFromAnEmptyTable) {
@@ -246,9 +264,9 @@ TEST(XrefTable, RebuildKeepsTheWinningDuplicate) {
         std::string expected;
     } rows[] = {
         {"equal generations: the later one",
-         "7 0 obj\n(first)\nendobj\n7 0 obj\n(second)\nendobj\n", "string (second)"},
+         "7 0 obj\n(first)\nendobj\n7 0 obj\n(second)\nendobj\n", "str:second"},
         {"higher generation first", "7 1 obj\n(first)\nendobj\n7 0 obj\n(second)\nendobj\n",
-         "string (first)"},
+         "str:first"},
     };
     for (const Row& row : rows) {
         OpenedTable t(objectsOnly("1 0 obj\n<< /Type /Catalog >>\nendobj\n" + row.objects,
@@ -288,7 +306,7 @@ TEST(XrefTable, RebuildReadsTrailerRightBehindTheKeyword) {
     EXPECT_EQ(t.messages, damaged);
     ASSERT_TRUE(t.table->isValid());
     EXPECT_EQ(t.table->rootNumber(), 1);
-    EXPECT_EQ(t.load(2), "integer 5");
+    EXPECT_EQ(t.load(2), "int:5");
 }
 
 TEST(XrefTable, RebuildTakesTheLastRoot) {

@@ -1,8 +1,8 @@
 // Test fixtures that open PDF bytes the way the document does: a
 // cross-reference table over a temporary file (OpenedTable), or a whole
 // PdfDocument over a named temporary file (OpenedDocument). Both capture what
-// opening reports on standard error, and describe() turns a loaded object
-// into a short text for comparisons.
+// opening reports on standard error; loaded objects are compared as their
+// objectText (support/ObjectText.h).
 #pragma once
 
 #include "pdf/PdfObject.h"
@@ -13,16 +13,12 @@
 class PdfDocument;
 class XrefTable;
 
-// "integer 5", "real 2.5", "name Page", "string (abc)", "ref 3 0", or the
-// kind name alone for every other kind.
-std::string describe(const PdfObject& obj);
-
 class OpenedTable {
 public:
     explicit OpenedTable(const std::string& bytes);
     ~OpenedTable();
 
-    // Object num gen loaded and described; messages of the load are added to
+    // objectText of object num gen as loaded; messages of the load are added to
     // loadMessages.
     std::string load(int num, int gen = 0);
 

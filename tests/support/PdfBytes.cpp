@@ -2,7 +2,6 @@
 
 #include "pdf/PdfLexer.h"
 #include "pdf/PdfParser.h"
-#include "stream/FileStream.h"
 #include "support/ByteFile.h"
 
 #include <algorithm>
@@ -56,9 +55,7 @@ std::string classicFile(const std::vector<std::string>& objects, const std::stri
 
 PdfObject parsedObject(const std::string& text) {
     FILE* f = fileWithBytes(text);
-    PdfObject noDict;
-    noDict.setNull();
-    PdfParser* parser = new PdfParser(new PdfLexer(new FileStream(f, 0, -1, &noDict)));
+    PdfParser* parser = new PdfParser(new PdfLexer(fileRegion(f, 0, -1)));
     PdfObject out;
     parser->readObject(&out);
     delete parser;
