@@ -2,9 +2,7 @@
 
 #include "fonts/FontFile.h"
 #include "fonts/GlyphEncoding.h"
-#include "pdf/PdfLexer.h"
-#include "pdf/PdfParser.h"
-#include "support/ByteFile.h"
+#include "support/PdfBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -45,25 +43,15 @@ std::string readWholeFile(const std::string& path) {
     return out;
 }
 
-ParsedObject::ParsedObject(const std::string& text) : file(fileWithBytes(text)), parser(nullptr) {
-    parser = new PdfParser(new PdfLexer(fileRegion(file, 0, -1)));
-    parser->readObject(&object);
-}
-
-ParsedObject::~ParsedObject() {
-    object.clear();
-    delete parser;
-    fclose(file);
-}
-
 void buildFont(const std::string& dictText, BuiltFont* out) {
-    ParsedObject parsed(dictText);
-    EXPECT_TRUE(parsed.get()->isDict()) << dictText;
-    if (!parsed.dict())
-        return;
-    testing::internal::CaptureStderr();
-    out->font = new FontInfo("F1", 10, 0, parsed.dict());
-    out->messages = testing::internal::GetCapturedStderr();
+    PdfObject dict = parsedObject(dictText);
+    EXPECT_TRUE(dict.isDict()) << dictText;
+    if (dict.isDict()) {
+        testing::internal::CaptureStderr();
+        out->font = new FontInfo("F1", 10, 0, dict.dictValue());
+        out->messages = testing::internal::GetCapturedStderr();
+    }
+    dict.clear();
 }
 
 ScratchDir::ScratchDir() {

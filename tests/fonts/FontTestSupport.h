@@ -1,6 +1,6 @@
-// Helpers for the font dictionary tests: an object parsed from PDF text,
-// a FontInfo built from a dictionary with the messages it reported, and a
-// scratch directory that a test fills with font files.
+// Helpers for the font tests: encoding checks, a FontInfo built from a
+// dictionary text with the messages it reported, and a scratch directory
+// that a test fills with font files.
 #pragma once
 
 #include "fonts/FontInfo.h"
@@ -13,7 +13,6 @@
 
 class FontFile;
 class GlyphEncoding;
-class PdfParser;
 
 // A code and the glyph name expected for it; null: no name.
 struct NameCheck {
@@ -36,20 +35,6 @@ inline const unsigned char* programBytes(const std::string& s) {
 
 // The whole file, or an empty string when it cannot be read.
 std::string readWholeFile(const std::string& path);
-
-// One object parsed from text; the file behind it lives as long as it does.
-class ParsedObject {
-public:
-    explicit ParsedObject(const std::string& text);
-    ~ParsedObject();
-    PdfObject* get() { return &object; }
-    PdfDict* dict() { return object.isDict() ? object.dictValue() : nullptr; }
-
-private:
-    FILE* file;
-    PdfParser* parser;
-    PdfObject object;
-};
 
 struct BuiltFont {
     FontInfo* font = nullptr;
