@@ -1,7 +1,7 @@
+#include "html/HtmlOutputDev.h"
 #include "HtmlTestFiles.h"
 #include "base/Settings.h"
 #include "content/GraphicsState.h"
-#include "html/HtmlOutputDev.h"
 #include "html/PageText.h"
 #include "html/StatusStream.h"
 
