@@ -60,7 +60,7 @@ import subprocess
 
 __all__ = [
     "Name", "Ref", "Raw", "HexString", "serialize", "PdfBuilder", "simple_pdf",
-    "Result", "run", "skrivel", "shrinkle",
+    "Result", "run", "skrivel", "shrinkle", "type1_font_program",
 ]
 
 
@@ -287,6 +287,20 @@ def simple_pdf(pages, fonts=None, media_box=(0, 0, 612, 792), version="1.3",
         return b, root
     b.finish(root)
     return b.data()
+
+
+def type1_font_program(font_name, names):
+    """The text form of a Type 1 font program whose cleartext gives the
+    built-in encoding {code: glyph name}; the encrypted part is filler."""
+    lines = [b"%!PS-AdobeFont-1.0: " + font_name.encode("latin-1"),
+             b"/FontName /" + font_name.encode("latin-1") + b" def",
+             b"/Encoding 256 array",
+             b"0 1 255 {1 index exch /.notdef put} for"]
+    lines += [b"dup %d /%s put" % (code, name.encode("latin-1"))
+              for code, name in sorted(names.items())]
+    lines += [b"readonly def", b"currentdict end", b"currentfile eexec",
+              b"0123456789abcdef" * 4, b"cleartomark"]
+    return b"\n".join(lines) + b"\n"
 
 
 class Result:
