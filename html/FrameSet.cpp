@@ -3,8 +3,10 @@
 #include "html/HtmlFile.h"
 
 void FrameSet::writeFrameDocument(HtmlFile* out, const ByteString* fileName, bool complexLayout) {
-    out->write("<html>\n<head>\n<title>\n</title>\n<frameset border=3 frameborder=\"yes\" "
-               "framespacing=2 cols=\" 130,* \">");
+    out->write("<html>\n<head>\n<title>\n</title>\n<frameset border=3 frameborder=");
+    out->write("\"yes\"");
+    out->write(" framespacing=2 cols=");
+    out->write("\" 130,* \">");
     out->write("\n<frame name=\"links\" src=\"");
     out->write(fileName);
     out->write("_ind.html");
@@ -15,8 +17,9 @@ void FrameSet::writeFrameDocument(HtmlFile* out, const ByteString* fileName, boo
 }
 
 void FrameSet::writeIndexBeginning(HtmlFile* out) {
-    out->write("<html>\n<head>\n<title></title>\n</head>\n"
-               "<body bgcolor=#A0A0A0 vlink=blue link=blue>");
+    const char* beginning =
+        "<html>\n<head>\n<title></title>\n</head>\n<body bgcolor=#A0A0A0 vlink=blue link=blue>";
+    out->write(beginning);
 }
 
 void FrameSet::writeIndexEntry(HtmlFile* out, const ByteString* fileName, int n,
@@ -37,6 +40,10 @@ void FrameSet::writeIndexEntry(HtmlFile* out, const ByteString* fileName, int n,
     out->write("</a>\n");
 }
 
-void FrameSet::writeIndexPageEnd(HtmlFile* out) { out->write("<BR>"); }
+void FrameSet::writeIndexPageEnd(HtmlFile* out) {
+    out->write("<BR>");
+}
 
-void FrameSet::writeIndexEnd(HtmlFile* out) { out->write("</body></html>\n"); }
+void FrameSet::writeIndexEnd(HtmlFile* out) {
+    out->write("</body></html>\n");
+}

@@ -31,9 +31,13 @@ void HtmlFile::useStandardOutput() {
     stream = stdout;
 }
 
-void HtmlFile::write(const char* text) { write(text, static_cast<int>(strlen(text))); }
+void HtmlFile::write(const char* text) {
+    write(text, static_cast<int>(strlen(text)));
+}
 
-void HtmlFile::write(const ByteString* text) { write(text->cString(), text->getLength()); }
+void HtmlFile::write(const ByteString* text) {
+    write(text->cString(), text->getLength());
+}
 
 void HtmlFile::write(const char* bytes, int length) {
     if (!stream || failed || length <= 0)
@@ -54,8 +58,7 @@ bool HtmlFile::close(bool closeStandardOutput) {
     bool lost = false;
     if (isStandardOutput && !closeStandardOutput)
         lost = fflush(stream) != 0 || ferror(stream);
-    else
-    {
+    else {
         bool hadError = ferror(stream) != 0;
         lost = fclose(stream) != 0 || hadError;
     }

@@ -23,7 +23,8 @@ const StandardFontFamily HtmlFont::standardFontFamilies[HtmlFont::defaultFamilyI
 };
 
 double HtmlFont::fontScale = 1.0;
-ByteString HtmlFont::defaultFamily(HtmlFont::standardFontFamilies[HtmlFont::defaultFamilyIndex].family);
+ByteString
+    HtmlFont::defaultFamily(HtmlFont::standardFontFamilies[HtmlFont::defaultFamilyIndex].family);
 
 namespace {
 bool holds(const ByteString* lowerName, const char* word) {

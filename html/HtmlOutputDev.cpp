@@ -42,7 +42,9 @@ HtmlOutputDev::~HtmlOutputDev() {
     delete basePath;
 }
 
-bool HtmlOutputDev::framesWanted() const { return settings.complexLayout || !settings.noFrames; }
+bool HtmlOutputDev::framesWanted() const {
+    return settings.complexLayout || !settings.noFrames;
+}
 
 void HtmlOutputDev::openFrameDocuments() {
     HtmlFile frame;
@@ -86,8 +88,7 @@ void HtmlOutputDev::beginPage(int pageNumber, GraphicsState*) {
     if (framesWanted() && indexFile.isOpen())
         FrameSet::writeIndexEntry(&indexFile, baseFileName, pageNumber, settings.complexLayout);
     selectPageDocument(pageNumber);
-    PageDocument::writePageStart(&pageFile, pageNumber, settings.complexLayout,
-                                 pageCounter == 1);
+    PageDocument::writePageStart(&pageFile, pageNumber, settings.complexLayout, pageCounter == 1);
 }
 
 // The complex layout opens a document per page; the others use one document
@@ -140,7 +141,9 @@ void HtmlOutputDev::beginText(GraphicsState* state, ByteString*) {
         pageText->beginFragment(state, hexGlyphNames);
 }
 
-void HtmlOutputDev::endText(GraphicsState*) { pageText->endFragment(); }
+void HtmlOutputDev::endText(GraphicsState*) {
+    pageText->endFragment();
+}
 
 void HtmlOutputDev::drawCharacter(GraphicsState* state, double x, double y, double dx, double dy,
                                   unsigned char code) {

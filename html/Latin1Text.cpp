@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+// clang-format off
 const char* const Latin1Text::glyphNames[Latin1Text::codeCount] = {
     // 0 to 31: control codes, no names
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -69,9 +70,12 @@ const char* const Latin1Text::latin1Substitutes[Latin1Text::codeCount - Latin1Te
     "'",
     "TM"
 };
+// clang-format on
 
 namespace {
-bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDecimalDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int hexDigitValue(char c) {
     if (c >= '0' && c <= '9')
@@ -116,12 +120,16 @@ int decimalNumberedGlyph(const char* name, size_t length) {
         return leadingDecimal(name + 1);
     return -1;
 }
-bool isHexLetter(char c) { return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isHexLetter(char c) {
+    return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 } // namespace
 
 const GlyphEncoding latin1TextEncoding(Latin1Text::glyphNames, Latin1Text::codeCount);
 
-int Latin1Text::codeOf(const char* name) { return latin1TextEncoding.codeOf(name); }
+int Latin1Text::codeOf(const char* name) {
+    return latin1TextEncoding.codeOf(name);
+}
 
 int Latin1Text::codeOfGlyphName(const char* name, bool hexGlyphNames) {
     int code = codeOf(name);

@@ -29,7 +29,9 @@ public:
     // A font with such a name names all its glyphs in hexadecimal.
     static bool isHexGlyphName(const char* name);
     // The substitute text of an extension code (256 to 278).
-    static const char* substituteOf(int code) { return latin1Substitutes[code - firstExtensionCode]; }
+    static const char* substituteOf(int code) {
+        return latin1Substitutes[code - firstExtensionCode];
+    }
 };
 
 extern const GlyphEncoding latin1TextEncoding;

@@ -30,4 +30,6 @@ void PageDocument::writePageStart(HtmlFile* out, int n, bool complexLayout, bool
     out->write("</b></a><br><br>");
 }
 
-void PageDocument::writeRunEnd(HtmlFile* out) { out->write("</body>\n</html>\n"); }
+void PageDocument::writeRunEnd(HtmlFile* out) {
+    out->write("</body>\n</html>\n");
+}

@@ -5,7 +5,6 @@
 #include "html/StateFont.h"
 #include "html/Truncate.h"
 
-
 namespace {
 // The text as HTML content: the three characters that would open markup or
 // a character reference are written as references.
@@ -50,8 +49,8 @@ void PageText::beginFragment(GraphicsState* state, bool hexGlyphNames) {
     double x, y;
     state->mapPoint(state->getCurX(), state->getCurY(), &x, &y);
     const RgbColor* colour = state->getFillColor();
-    beginFragmentAt(y, state->deviceFontSize(), fontNameOf(state), colour->r, colour->g,
-                    colour->b, hexGlyphNames);
+    beginFragmentAt(y, state->deviceFontSize(), fontNameOf(state), colour->r, colour->g, colour->b,
+                    hexGlyphNames);
     learnPageSize(state->getPageWidth(), state->getPageHeight());
 }
 
@@ -73,8 +72,8 @@ void PageText::addCharacter(GraphicsState* state, double x, double y, double dx,
     addGlyph(x1, w, glyphNameOf(state, code));
 }
 
-void PageText::beginFragmentAt(double y, double fontSize, const ByteString* fontName,
-                               double red, double green, double blue, bool hexGlyphNames) {
+void PageText::beginFragmentAt(double y, double fontSize, const ByteString* fontName, double red,
+                               double green, double blue, bool hexGlyphNames) {
     if (current)
         endFragment();
     int fontIndex = TextFragment::noFont;

@@ -9,7 +9,9 @@ TextFragment::TextFragment(double top, double bottom, bool hexNames, int font)
     : xMin(0), xMax(0), yMin(top), yMax(bottom), next(nullptr), hexGlyphNames(hexNames),
       fontIndex(font), charRight(nullptr), capacity(0) {}
 
-TextFragment::~TextFragment() { checkedFree(charRight); }
+TextFragment::~TextFragment() {
+    checkedFree(charRight);
+}
 
 // The edges grow in steps of 16 entries.
 void TextFragment::reserveEdges(int count) {
@@ -23,7 +25,8 @@ void TextFragment::reserveEdges(int count) {
 void TextFragment::addGlyph(double x, double w, const char* glyphName) {
     int i = text.getLength();
     int code = glyphName ? Latin1Text::codeOfGlyphName(glyphName, hexGlyphNames) : -1;
-    const char* sub = code >= Latin1Text::firstExtensionCode ? Latin1Text::substituteOf(code) : nullptr;
+    const char* sub =
+        code >= Latin1Text::firstExtensionCode ? Latin1Text::substituteOf(code) : nullptr;
     int n = sub ? static_cast<int>(strlen(sub)) : 1;
     if (sub)
         text.append(sub);

@@ -17,4 +17,6 @@ inline int truncatedInt(double v) {
 }
 
 // A device measure as HTML pixels: v * scale + 0.5 with the fraction dropped.
-inline int pixelPosition(double v, double scale) { return truncatedInt(v * scale + 0.5); }
+inline int pixelPosition(double v, double scale) {
+    return truncatedInt(v * scale + 0.5);
+}

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-
 TEST(TextColor, HexDigitsAndBadComponents) {
     struct Row {
         const char* name;

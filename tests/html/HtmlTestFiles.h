@@ -3,8 +3,8 @@
 // on a fake page.
 #pragma once
 
-#include "html/HtmlFile.h"
 #include "base/ByteString.h"
+#include "html/HtmlFile.h"
 #include "html/HtmlFont.h"
 #include "html/Latin1Text.h"
 #include "html/PageText.h"

@@ -11,7 +11,9 @@
 #include <vector>
 
 namespace {
-std::string text(const ByteString* s) { return std::string(s->cString(), s->getLength()); }
+std::string text(const ByteString* s) {
+    return std::string(s->cString(), s->getLength());
+}
 
 std::vector<std::string> fragmentTexts(const PageText& page) {
     std::vector<std::string> texts;
@@ -43,10 +45,10 @@ TEST(Latin1Text, TableNamesAndSubstitutes) {
         const char* name;
         int code;
     } rows[] = {
-        {"space", 32},      {"quoteright", 39}, {"minus", 45},      {"quoteleft", 96},
-        {"asciitilde", 126}, {"exclamdown", 161}, {"endash", 173},   {"ydieresis", 255},
-        {"Lslash", 256},    {"fi", 261},        {"hyphen", 274},    {"trademark", 278},
-        {"quotesingle", 277}, {"grave", -1},    {"uni0041", -1},    {"", -1},
+        {"space", 32},        {"quoteright", 39},  {"minus", 45},   {"quoteleft", 96},
+        {"asciitilde", 126},  {"exclamdown", 161}, {"endash", 173}, {"ydieresis", 255},
+        {"Lslash", 256},      {"fi", 261},         {"hyphen", 274}, {"trademark", 278},
+        {"quotesingle", 277}, {"grave", -1},       {"uni0041", -1}, {"", -1},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Latin1Text::codeOf(row.name), row.code) << row.name;
@@ -61,11 +63,11 @@ TEST(Latin1Text, GlyphNamesReadAsNumbers) {
         bool hex;
         int code;
     } rows[] = {
-        {"G41", true, 65},    {"C1a", true, 26},   {"Bff", true, 255},  {"G41", false, 41},
-        {"A41", true, -1},    {"G4", true, -1},    {"G41x", true, -1},  {"Gxz", true, -1},
-        {"65", true, -1},     {"g65", false, 65},  {"65", false, 65},   {"123", false, 123},
-        {"12x", false, 12},   {"256", false, -1},  {"g999", false, -1}, {"cid12", false, -1},
-        {"c1234", false, -1}, {"a1b", false, 1},   {"7", false, -1},    {"uni0041", false, -1},
+        {"G41", true, 65},    {"C1a", true, 26},        {"Bff", true, 255},  {"G41", false, 41},
+        {"A41", true, -1},    {"G4", true, -1},         {"G41x", true, -1},  {"Gxz", true, -1},
+        {"65", true, -1},     {"g65", false, 65},       {"65", false, 65},   {"123", false, 123},
+        {"12x", false, 12},   {"256", false, -1},       {"g999", false, -1}, {"cid12", false, -1},
+        {"c1234", false, -1}, {"a1b", false, 1},        {"7", false, -1},    {"uni0041", false, -1},
         {"x9999", false, -1}, {"quoteright", true, 39},
     };
     for (const Row& row : rows)
@@ -78,9 +80,9 @@ TEST(Latin1Text, NamesThatMarkAFontAsHexadecimal) {
         const char* name;
         bool hex;
     } rows[] = {
-        {"C1A", true}, {"C1a", true}, {"GA0", true}, {"Bf3", true},  {"C10", false},
-        {"G99", false}, {"A1A", false}, {"C1AB", false}, {"C1", false}, {"Cxy", false},
-        {"Cab", true},
+        {"C1A", true},  {"C1a", true},  {"GA0", true},  {"Bf3", true},
+        {"C10", false}, {"G99", false}, {"A1A", false}, {"C1AB", false},
+        {"C1", false},  {"Cxy", false}, {"Cab", true},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Latin1Text::isHexGlyphName(row.name), row.hex) << row.name;

@@ -11,16 +11,18 @@
 
 #include <string>
 
-
 TEST(OutputPaths, FileAndDirectoryParts) {
     struct Row {
         const char* path;
         const char* file;
         const char* directory;
     } rows[] = {
-        {"report", "report", ""},       {"out/report", "report", "out/"},
-        {"/a/b/c", "c", "/a/b/"},       {"out/", "", "out/"},
-        {"", "", ""},                   {"-", "-", ""},
+        {"report", "report", ""},
+        {"out/report", "report", "out/"},
+        {"/a/b/c", "c", "/a/b/"},
+        {"out/", "", "out/"},
+        {"", "", ""},
+        {"-", "-", ""},
     };
     for (const Row& row : rows) {
         ByteString path(row.path);
