@@ -1,5 +1,8 @@
 #include "content/OutputDev.h"
 
+#include "content/ImageColorMap.h"
+#include "stream/Stream.h"
+
 #include <climits>
 #include <cmath>
 
@@ -99,11 +102,18 @@ void OutputDev::endText(GraphicsState*) {}
 void OutputDev::drawCharacter(GraphicsState*, double, double, double, double, unsigned char) {}
 void OutputDev::drawText(GraphicsState*, ByteString*) {}
 
-// Inline image data is not consumed yet: that needs the stream and colour
-// map classes, which are not in the tree yet.
-void OutputDev::drawMaskImage(GraphicsState*, Stream*, int, int, bool, bool) {}
+void OutputDev::drawMaskImage(GraphicsState*, Stream* str, int width, int height, bool,
+                              bool inlineImage) {
+    if (inlineImage)
+        skipImageData(str, maskImageByteCount(width, height));
+}
 
-void OutputDev::drawColorImage(GraphicsState*, Stream*, int, int, ImageColorMap*, bool) {}
+void OutputDev::drawColorImage(GraphicsState*, Stream* str, int width, int height,
+                               ImageColorMap* map, bool inlineImage) {
+    if (inlineImage)
+        skipImageData(str, colorImageByteCount(width, height, map->componentsPerPixel(),
+                                                map->bitsPerComponent()));
+}
 
 long long OutputDev::maskImageByteCount(int width, int height) {
     return rowBytes(width, height);
@@ -115,4 +125,10 @@ long long OutputDev::colorImageByteCount(int width, int height, int components, 
     return rowBytes(saturatedProduct(saturatedProduct(width, components), bits), height);
 }
 
-void OutputDev::skipImageData(Stream*, long long) {}
+void OutputDev::skipImageData(Stream* str, long long byteCount) {
+    str->restart();
+    for (long long i = 0; i < byteCount; ++i) {
+        if (str->getNextChar() < 0)
+            break;
+    }
+}

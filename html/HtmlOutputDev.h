@@ -1,9 +1,24 @@
-// The HTML output device. For now it only takes the output base name and is
-// ready; it writes nothing. The driver owns it for the whole run.
+// The HTML output device: the only concrete OutputDev. The content
+// interpreter and the document's page loop drive it; it collects each page in
+// a PageText (characters become text fragments) and, when the page is
+// finished, writes it into the page document of the layout, adds the page to
+// the index and prints a progress line.
+//
+// The driver creates one device per run with the output base B and destroys
+// it after the last page. The constructor writes the frame document (B.html,
+// or standard output for the base "-") and begins the index (B_ind.html) when
+// frames are wanted, and opens the image log beside B; finishOutput (called
+// by the destructor if nobody did before) ends the index and the single page
+// document of the simple layouts. The device owns its files, its PageText and
+// its copy of the base. Nothing is written to a page document before
+// finishPage, so links handed over after the content still reach the page.
 #pragma once
 
-#include "base/ByteString.h"
 #include "content/OutputDev.h"
+#include "html/HtmlFile.h"
+
+class ByteString;
+class PageText;
 
 class HtmlOutputDev : public OutputDev {
 public:
@@ -14,14 +29,43 @@ public:
     bool wantsCharacterCalls() override { return true; }
     int deviceTag() override { return pageLoopFinishesTag; }
 
+    void beginPage(int pageNumber, GraphicsState* state) override;
+    void finishPage() override;
+    void fontChanged(GraphicsState* state) override;
+    void beginText(GraphicsState* state, ByteString* s) override;
+    void endText(GraphicsState* state) override;
+    void drawCharacter(GraphicsState* state, double x, double y, double dx, double dy,
+                       unsigned char code) override;
+
     virtual bool isReady() const { return ready; }
-    // Ends and closes the output documents; the destructor does it when
-    // nobody did before. Call it before hasWriteFailure.
-    void finishOutput() {}
-    // True once an output file could not be created or written completely.
-    bool hasWriteFailure() const { return false; }
+
+    // Ends the index and the single page document and closes every file; the
+    // destructor does it when nobody did before. Call it before
+    // hasWriteFailure to have the last writes counted.
+    void finishOutput();
+    // True when a page document could not be created, or an output file
+    // could not be written completely (each reported when it happened).
+    bool hasWriteFailure() const;
+
+    const PageText* getPageText() const { return pageText; }
 
 private:
-    ByteString* outputBase;
+    bool framesWanted() const;
+    void openFrameDocuments();
+    void openImageLog();
+    void selectPageDocument(int pageNumber);
+    void closeFile(HtmlFile* file, bool closeStandardOutput);
+
+    HtmlFile indexFile;
+    HtmlFile pageFile;
+    HtmlFile imageLog;
+    PageText* pageText;
+    // The current font names its glyphs by a letter and two hexadecimal
+    // digits; travels with every fragment begun while it holds.
+    bool hexGlyphNames;
     bool ready;
+    bool writeFailure;
+    int pageCounter;
+    ByteString* basePath;
+    ByteString* baseFileName;
 };

@@ -29,7 +29,9 @@ void PdfDict::insert(char* key, PdfObject* value) {
     ++used;
 }
 
-char* PdfDict::keyAt(int i) const { return i >= 0 && i < used ? entries[i].key : nullptr; }
+char* PdfDict::keyAt(int i) const {
+    return i >= 0 && i < used ? entries[i].key : nullptr;
+}
 
 const PdfDict::Entry* PdfDict::find(const char* key) const {
     for (int i = 0; i < used; ++i)

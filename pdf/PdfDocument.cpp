@@ -1,6 +1,11 @@
 #include "pdf/PdfDocument.h"
 
 #include "base/ErrorReport.h"
+#include "content/OutputDev.h"
+#include "pdf/DocCatalog.h"
+#include "pdf/PdfPage.h"
+#include "pdf/XrefTable.h"
+#include "stream/FileStream.h"
 
 namespace {
 
@@ -22,19 +27,59 @@ FILE* openInAnyCase(const ByteString* name) {
 
 } // namespace
 
-PdfDocument::PdfDocument(ByteString* name) : fileName(name), file(nullptr), valid(false) {
-    file = openInAnyCase(fileName);
-    if (!file) {
-        reportError(-1, "Couldn't open file '%s'", fileName->cString());
-        return;
-    }
-    valid = true;
+PdfDocument::PdfDocument(ByteString* name)
+    : fileName(name), file(nullptr), xref(nullptr), catalog(nullptr), valid(false) {
+    valid = open();
 }
 
 PdfDocument::~PdfDocument() {
+    delete catalog;
+    delete xref;
     if (file)
         fclose(file);
     delete fileName;
 }
 
-void PdfDocument::renderPages(OutputDev*, int, int, int, int) {}
+bool PdfDocument::open() {
+    file = openInAnyCase(fileName);
+    if (!file) {
+        reportError(-1, "Couldn't open file '%s'", fileName->cString());
+        return false;
+    }
+
+    // From the header on, every offset of the file counts from its "%".
+    PdfObject noDict;
+    noDict.setNull();
+    FileStream* whole = new FileStream(file, 0, -1, &noDict);
+    whole->findHeader();
+    xref = new XrefTable(whole);
+    delete whole;
+    if (!xref->isValid()) {
+        reportError(-1, "Couldn't read xref table");
+        return false;
+    }
+
+    PdfObject catalogObj;
+    xref->catalogObject(&catalogObj);
+    catalog = new DocCatalog(&catalogObj);
+    catalogObj.clear();
+    if (!catalog->isValid()) {
+        reportError(-1, "Couldn't read page catalog");
+        return false;
+    }
+    return true;
+}
+
+int PdfDocument::pageCount() const { return catalog ? catalog->pageCount() : 0; }
+
+void PdfDocument::renderPages(OutputDev* dev, int first, int last, int resolution, int rotation) {
+    if (!valid)
+        return;
+    for (int n = first; n <= last; ++n) {
+        PdfPage* page = catalog->page(n);
+        if (!page)
+            continue;
+        page->render(dev, resolution, rotation);
+        dev->finishPage();
+    }
+}

@@ -1,14 +1,21 @@
-// The opened PDF file. Until the document structure is read, this holds only
-// the opening of the file by name (as given, in lower case, in upper case)
-// and has no pages: the driver can already be built and run against it.
-// The document owns its file name and its file.
+// The opened PDF file. The document opens the file by name (as given, then
+// in lower case, then in upper case), checks its header, builds the
+// cross-reference table, which becomes the active table for all reference
+// resolution, and reads the catalog with every page. It then renders a range
+// of pages on an output device.
+//
+// The document owns its file name, the open file, the cross-reference table
+// and the catalog (and through it every page). A document that is not valid
+// has already said why and renders nothing.
 #pragma once
 
 #include "base/ByteString.h"
 
 #include <cstdio>
 
+class DocCatalog;
 class OutputDev;
+class XrefTable;
 
 class PdfDocument {
 public:
@@ -20,12 +27,21 @@ public:
     PdfDocument& operator=(const PdfDocument&) = delete;
 
     bool isValid() const { return valid; }
-    int pageCount() const { return 0; }
-    // Draws pages first to last (from 1, inclusive) on out.
-    void renderPages(OutputDev* out, int first, int last, int dpi, int rotate);
+    int pageCount() const;
+    // Renders pages first to last (from 1, inclusive; the caller keeps them
+    // within 1 to pageCount()) on dev; each page ends with the device's
+    // finishPage. Pages that the page tree left out are passed over.
+    void renderPages(OutputDev* dev, int first, int last, int resolution, int rotation);
+
+    DocCatalog* getCatalog() const { return catalog; }
+    XrefTable* getXrefTable() const { return xref; }
 
 private:
+    bool open();
+
     ByteString* fileName;
     FILE* file;
+    XrefTable* xref;
+    DocCatalog* catalog;
     bool valid;
 };

@@ -9,9 +9,9 @@
 #include <cstring>
 
 namespace {
-const char* const kindNames[] = {"boolean", "integer", "real", "string", "name",
+const char* const kindNames[] = {"boolean", "integer", "real",       "string", "name",
                                  "null",    "array",   "dictionary", "stream", "ref",
-                                 "cmd",     "error",   "eof",     "none"};
+                                 "cmd",     "error",   "eof",        "none"};
 } // namespace
 
 const char* PdfObject::kindNameOf(ObjectKind kind) {
@@ -53,7 +53,9 @@ PdfObject* PdfObject::setNewArray() {
     return setKind(ObjectKind::Array);
 }
 
-PdfObject* PdfObject::setNewDict() { return setDict(new PdfDict()); }
+PdfObject* PdfObject::setNewDict() {
+    return setDict(new PdfDict());
+}
 
 PdfObject* PdfObject::setDict(PdfDict* dict) {
     u.dict = dict;
@@ -71,7 +73,9 @@ PdfObject* PdfObject::setRef(int num, int gen) {
     return setKind(ObjectKind::Ref);
 }
 
-bool PdfObject::hasName(const char* text) const { return isName() && !strcmp(u.text, text); }
+bool PdfObject::hasName(const char* text) const {
+    return isName() && !strcmp(u.text, text);
+}
 
 bool PdfObject::hasCommand(const char* text) const {
     return isCommand() && !strcmp(u.text, text);
@@ -148,32 +152,62 @@ void PdfObject::clear() {
     objKind = ObjectKind::None;
 }
 
-int PdfObject::arrayCount() const { return u.array->count(); }
-void PdfObject::arrayAppend(PdfObject* element) { u.array->append(element); }
-PdfObject* PdfObject::arrayItem(int i, PdfObject* out) const { return u.array->item(i, out); }
+int PdfObject::arrayCount() const {
+    return u.array->count();
+}
+void PdfObject::arrayAppend(PdfObject* element) {
+    u.array->append(element);
+}
+PdfObject* PdfObject::arrayItem(int i, PdfObject* out) const {
+    return u.array->item(i, out);
+}
 PdfObject* PdfObject::arrayRawItem(int i, PdfObject* out) const {
     return u.array->rawItem(i, out);
 }
 
-int PdfObject::dictCount() const { return u.dict->count(); }
-void PdfObject::dictInsert(char* key, PdfObject* value) { u.dict->insert(key, value); }
-char* PdfObject::dictKeyAt(int i) const { return u.dict->keyAt(i); }
+int PdfObject::dictCount() const {
+    return u.dict->count();
+}
+void PdfObject::dictInsert(char* key, PdfObject* value) {
+    u.dict->insert(key, value);
+}
+char* PdfObject::dictKeyAt(int i) const {
+    return u.dict->keyAt(i);
+}
 PdfObject* PdfObject::dictLookup(const char* key, PdfObject* out) const {
     return u.dict->value(key, out);
 }
 PdfObject* PdfObject::dictLookupRaw(const char* key, PdfObject* out) const {
     return u.dict->rawValue(key, out);
 }
-PdfObject* PdfObject::dictValueAt(int i, PdfObject* out) const { return u.dict->valueAt(i, out); }
+PdfObject* PdfObject::dictValueAt(int i, PdfObject* out) const {
+    return u.dict->valueAt(i, out);
+}
 PdfObject* PdfObject::dictRawValueAt(int i, PdfObject* out) const {
     return u.dict->rawValueAt(i, out);
 }
 
-void PdfObject::streamRestart() { u.stream->restart(); }
-int PdfObject::streamGetNextChar() { return u.stream->getNextChar(); }
-int PdfObject::streamPeekChar() { return u.stream->peekChar(); }
-int64_t PdfObject::streamGetOffset() { return u.stream->getOffset(); }
-void PdfObject::streamSetPos(int64_t pos) { u.stream->setPos(pos); }
-Stream* PdfObject::streamGetSourceStream() { return u.stream->getSourceStream(); }
-FILE* PdfObject::streamGetSourceFile() { return u.stream->getSourceFile(); }
-PdfDict* PdfObject::streamGetDict() { return u.stream->getStreamDict(); }
+void PdfObject::streamRestart() {
+    u.stream->restart();
+}
+int PdfObject::streamGetNextChar() {
+    return u.stream->getNextChar();
+}
+int PdfObject::streamPeekChar() {
+    return u.stream->peekChar();
+}
+int64_t PdfObject::streamGetOffset() {
+    return u.stream->getOffset();
+}
+void PdfObject::streamSetPos(int64_t pos) {
+    u.stream->setPos(pos);
+}
+Stream* PdfObject::streamGetSourceStream() {
+    return u.stream->getSourceStream();
+}
+FILE* PdfObject::streamGetSourceFile() {
+    return u.stream->getSourceFile();
+}
+PdfDict* PdfObject::streamGetDict() {
+    return u.stream->getStreamDict();
+}

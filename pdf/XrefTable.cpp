@@ -1,7 +1,524 @@
 #include "pdf/XrefTable.h"
 
-#include "pdf/PdfObject.h"
+#include "base/ErrorReport.h"
+#include "base/Memory.h"
+#include "pdf/PdfLexer.h"
+#include "pdf/PdfParser.h"
+#include "stream/FileStream.h"
+
+#include <climits>
+#include <cstring>
 
 XrefTable* activeXrefTable = nullptr;
 
-void XrefTable::loadObject(int, int, PdfObject* out) { out->setNull(); }
+namespace {
+
+// The newest section is found through the last "startxref" of the file's
+// final kilobyte.
+const int tailWindow = 1024;
+const char startxrefKeyword[] = "startxref";
+const int startxrefLength = 9;
+const int trailerKeywordLength = 7;
+
+// Walking from "xref" to "trailer" looks at this many bytes per step: enough
+// for a subsection header and the keyword.
+const int walkWindow = 35;
+const int entryLength = 20;
+const int maxHeaderDigits = 20;
+
+const int rebuildLineSize = 256;
+const int rebuildGrowthStep = 256;
+
+// A load inside a load happens when a stream's Length is indirect; nothing
+// real nests deeper than a few levels, and hostile chains must not exhaust
+// the stack.
+const int maxLoadDepth = 32;
+
+// Numbers read from the file stick here rather than overflow: far beyond any
+// file offset, object number or entry count.
+const int64_t numberCeiling = INT64_C(1) << 53;
+
+bool isWhiteSpace(int c) { return c == ' ' || (c >= 9 && c <= 13); }
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+int64_t withDigit(int64_t n, int digit) {
+    if (n >= numberCeiling / 10)
+        return numberCeiling;
+    return n * 10 + (digit - '0');
+}
+
+// The usual leading-digits reading of a fixed-width field: white space, an
+// optional sign, then digits up to the first other byte.
+int64_t fieldNumber(const char* field, int width) {
+    int i = 0;
+    while (i < width && isWhiteSpace(field[i]))
+        ++i;
+    bool negative = false;
+    if (i < width && (field[i] == '-' || field[i] == '+'))
+        negative = field[i++] == '-';
+    int64_t n = 0;
+    while (i < width && isDigit(field[i]))
+        n = withDigit(n, field[i++]);
+    return negative ? -n : n;
+}
+
+int clampedInt(int64_t n) { return n > INT_MAX ? INT_MAX : static_cast<int>(n); }
+
+// Position of the last occurrence of word in the first n bytes of buf, or -1.
+int lastOccurrence(const char* buf, int n, const char* word, int wordLength) {
+    for (int i = n - wordLength; i >= 0; --i) {
+        if (!memcmp(buf + i, word, wordLength))
+            return i;
+    }
+    return -1;
+}
+
+// Reads exactly n bytes; false when the data ends first.
+bool readBytes(FileStream* str, char* buf, int n) {
+    for (int i = 0; i < n; ++i) {
+        int c = str->getNextChar();
+        if (c < 0)
+            return false;
+        buf[i] = static_cast<char>(c);
+    }
+    return true;
+}
+
+void skipWhiteSpace(FileStream* str) {
+    while (isWhiteSpace(str->peekChar()))
+        str->getNextChar();
+}
+
+// A subsection header number: up to 20 digits taken one by one; the byte
+// that ends them is consumed too. False when there is no digit at all.
+bool readHeaderNumber(FileStream* str, int64_t* n) {
+    *n = 0;
+    int digits = 0;
+    while (digits < maxHeaderDigits) {
+        int c = str->getNextChar();
+        if (!isDigit(c))
+            break;
+        *n = withDigit(*n, c);
+        ++digits;
+    }
+    return digits > 0;
+}
+
+} // namespace
+
+XrefTable::XrefTable(FileStream* str)
+    : file(str->getSourceFile()), headerOffset(str->getStartOffset()), entries(nullptr), size(0),
+      capacity(0), rootNum(-1), rootGen(-1), valid(true), trailerSize(-1), loadDepth(0) {
+    // Nothing read while the table is being built may resolve references.
+    XrefTable* savedActive = activeXrefTable;
+    activeXrefTable = nullptr;
+
+    if (!readClassicTable(str)) {
+        dropEntries();
+        if (!rebuildTable(str)) {
+            valid = false;
+            activeXrefTable = savedActive;
+            return;
+        }
+    }
+    activeXrefTable = this;
+    if (checkEncryption()) {
+        valid = false;
+        activeXrefTable = savedActive;
+    }
+}
+
+XrefTable::~XrefTable() {
+    checkedFree(entries);
+    trailerDict.clear();
+    if (activeXrefTable == this)
+        activeXrefTable = nullptr;
+}
+
+PdfObject* XrefTable::catalogObject(PdfObject* out) { return loadObject(rootNum, rootGen, out); }
+
+PdfObject* XrefTable::loadObject(int num, int gen, PdfObject* out) {
+    if (num < 0 || num >= size)
+        return out->setNull();
+    const XrefEntry& e = entries[num];
+    if (e.generation != gen || e.offset < 0 || e.loading || loadDepth >= maxLoadDepth)
+        return out->setNull();
+
+    entries[num].loading = true;
+    ++loadDepth;
+    PdfParser* parser = parserAt(headerOffset + e.offset);
+    PdfObject number, generation, keyword;
+    parser->readObject(&number);
+    parser->readObject(&generation);
+    parser->readObject(&keyword);
+    bool headerMatches = number.isInt() && number.intValue() == num && generation.isInt() &&
+                         generation.intValue() == gen && keyword.hasCommand("obj");
+    number.clear();
+    generation.clear();
+    keyword.clear();
+    if (headerMatches)
+        parser->readObject(out);
+    else
+        out->setNull();
+    delete parser;
+    --loadDepth;
+    entries[num].loading = false;
+    return out;
+}
+
+PdfParser* XrefTable::parserAt(int64_t fileOffset) {
+    PdfObject noDict;
+    noDict.setNull();
+    return new PdfParser(new PdfLexer(new FileStream(file, fileOffset, -1, &noDict)));
+}
+
+// ---------------------------------------------------------------------------
+// Entries
+
+void XrefTable::dropEntries() {
+    checkedFree(entries);
+    entries = nullptr;
+    size = 0;
+    capacity = 0;
+}
+
+// Makes the table n entries long (n <= maxSize), new entries unknown. The
+// storage grows geometrically so that a rebuild over many objects stays
+// linear.
+void XrefTable::resizeTo(int n) {
+    if (n > capacity) {
+        int64_t grown = capacity < 64 ? 64 : static_cast<int64_t>(capacity) * 2;
+        if (grown < n)
+            grown = n;
+        if (grown > maxSize)
+            grown = maxSize;
+        entries = static_cast<XrefEntry*>(
+            checkedRealloc(entries, static_cast<size_t>(grown) * sizeof(XrefEntry)));
+        capacity = static_cast<int>(grown);
+    }
+    for (int i = size; i < n; ++i)
+        entries[i] = XrefEntry{-1, 0, false, false};
+    if (n > size)
+        size = n;
+}
+
+// ---------------------------------------------------------------------------
+// The classic table: trailer, sections along the Prev chain
+
+bool XrefTable::readClassicTable(FileStream* str) {
+    int64_t section = locateTrailer(str);
+    if (section == 0)
+        return false;
+    if (trailerSize < 0 || trailerSize > maxSize)
+        return false;
+    resizeTo(static_cast<int>(trailerSize));
+
+    // The chain runs from the newest section to the oldest. One that leads
+    // back to a section already read ends the walk: the checkpoint moves
+    // along at doubling distances, so a loop is met again within twice its
+    // length without keeping a list of offsets.
+    int64_t offset = section;
+    int64_t checkpoint = section;
+    int64_t steps = 0;
+    int64_t span = 1;
+    for (;;) {
+        int64_t prev = 0;
+        SectionResult result = readSection(str, offset, &prev);
+        if (result == SectionResult::Invalid)
+            return false;
+        if (result == SectionResult::Last)
+            return true;
+        offset = prev;
+        if (offset == checkpoint)
+            return true;
+        if (++steps == span) {
+            checkpoint = offset;
+            span *= 2;
+            steps = 0;
+        }
+    }
+}
+
+int64_t XrefTable::locateTrailer(FileStream* str) {
+    char tail[tailWindow];
+    str->setPos(-tailWindow);
+    int n = 0;
+    while (n < tailWindow) {
+        int c = str->getNextChar();
+        if (c < 0)
+            break;
+        tail[n++] = static_cast<char>(c);
+    }
+    int at = lastOccurrence(tail, n, startxrefKeyword, startxrefLength);
+    if (at < 0)
+        return 0;
+    int i = at + startxrefLength;
+    while (i < n && isWhiteSpace(tail[i]))
+        ++i;
+    int64_t section = 0;
+    while (i < n && isDigit(tail[i]))
+        section = withDigit(section, tail[i++]);
+    if (section == 0)
+        return 0;
+
+    char keyword[4];
+    str->setPos(headerOffset + section);
+    if (!readBytes(str, keyword, 4) || memcmp(keyword, "xref", 4))
+        return 0;
+    int64_t trailerPos = 0;
+    if (!walkToTrailer(str, headerOffset + section + 4, &trailerPos))
+        return 0;
+    if (!parseNewestTrailer(trailerPos))
+        return 0;
+    return section;
+}
+
+// Steps over the subsections by their headers alone (20 bytes per entry) to
+// the "trailer" keyword; pos is a file offset.
+bool XrefTable::walkToTrailer(FileStream* str, int64_t pos, int64_t* trailerPos) {
+    for (;;) {
+        char window[walkWindow];
+        str->setPos(pos);
+        if (!readBytes(str, window, walkWindow))
+            return false;
+        if (!memcmp(window, "trailer", trailerKeywordLength)) {
+            *trailerPos = pos;
+            return true;
+        }
+        int i = 0;
+        while (i < walkWindow && isWhiteSpace(window[i]))
+            ++i;
+        while (i < walkWindow && isDigit(window[i]))
+            ++i;
+        while (i < walkWindow && isWhiteSpace(window[i]))
+            ++i;
+        int64_t count = 0;
+        while (i < walkWindow && isDigit(window[i]))
+            count = withDigit(count, window[i++]);
+        while (i < walkWindow && isWhiteSpace(window[i]))
+            ++i;
+        if (i == 0)
+            return false;
+        pos += i + entryLength * count;
+    }
+}
+
+bool XrefTable::parseNewestTrailer(int64_t trailerPos) {
+    PdfParser* parser = parserAt(trailerPos + trailerKeywordLength);
+    trailerDict.clear();
+    parser->readObject(&trailerDict);
+    delete parser;
+    if (!trailerDict.isDict())
+        return false;
+
+    PdfObject obj;
+    trailerDict.dictLookupRaw("Size", &obj);
+    bool sizeFound = obj.isInt();
+    if (sizeFound)
+        trailerSize = obj.intValue();
+    obj.clear();
+    if (!sizeFound)
+        return false;
+
+    trailerDict.dictLookupRaw("Root", &obj);
+    bool rootFound = obj.isRef();
+    if (rootFound) {
+        rootNum = obj.refNumber();
+        rootGen = obj.refGeneration();
+    }
+    obj.clear();
+    return rootFound;
+}
+
+XrefTable::SectionResult XrefTable::readSection(FileStream* str, int64_t sectionOffset,
+                                                int64_t* prevOffset) {
+    // A negative offset would count from the end of the file.
+    if (sectionOffset < 0 || headerOffset + sectionOffset < 0)
+        return SectionResult::Invalid;
+    str->setPos(headerOffset + sectionOffset);
+    int c;
+    do
+        c = str->getNextChar();
+    while (isWhiteSpace(c));
+    char rest[3];
+    if (c != 'x' || !readBytes(str, rest, 3) || memcmp(rest, "ref", 3))
+        return SectionResult::Invalid;
+
+    for (;;) {
+        skipWhiteSpace(str);
+        if (str->peekChar() == 't')
+            return readSectionTrailer(str, prevOffset);
+        if (!readSubsection(str))
+            return SectionResult::Invalid;
+    }
+}
+
+XrefTable::SectionResult XrefTable::readSectionTrailer(FileStream* str, int64_t* prevOffset) {
+    PdfParser* parser = parserAt(str->getOffset());
+    PdfObject keyword, dict;
+    parser->readObject(&keyword);
+    bool ok = keyword.hasCommand("trailer");
+    if (ok) {
+        parser->readObject(&dict);
+        ok = dict.isDict();
+    }
+    delete parser;
+    keyword.clear();
+    if (!ok) {
+        dict.clear();
+        return SectionResult::Invalid;
+    }
+    PdfObject prev;
+    dict.dictLookupRaw("Prev", &prev);
+    SectionResult result = SectionResult::Last;
+    if (prev.isInt()) {
+        *prevOffset = prev.intValue();
+        result = SectionResult::HasPrev;
+    }
+    prev.clear();
+    dict.clear();
+    return result;
+}
+
+// One subsection: header "first count", then count entries of 20 bytes. An
+// entry that a newer section already set is passed over unread. Entries past
+// the table's end grow it (a Size one too small is a common fault), up to
+// maxSize; beyond that they are passed over.
+bool XrefTable::readSubsection(FileStream* str) {
+    int64_t first = 0;
+    int64_t count = 0;
+    if (!readHeaderNumber(str, &first))
+        return false;
+    skipWhiteSpace(str);
+    if (!readHeaderNumber(str, &count))
+        return false;
+    skipWhiteSpace(str);
+
+    for (int64_t i = 0; i < count; ++i) {
+        char e[entryLength];
+        if (!readBytes(str, e, entryLength))
+            return false;
+        int64_t num = first + i;
+        if (num >= maxSize)
+            continue;
+        if (num >= size)
+            resizeTo(static_cast<int>(num) + 1);
+        XrefEntry& entry = entries[num];
+        if (entry.offset >= 0)
+            continue;
+        char type = e[17];
+        if (type != 'n' && type != 'f')
+            return false;
+        entry.offset = fieldNumber(e, 10);
+        entry.generation = clampedInt(fieldNumber(e + 11, 5));
+        entry.inUse = type == 'n';
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Rebuild by a scan of the whole file
+
+bool XrefTable::rebuildTable(FileStream* str) {
+    reportError(0, "PDF file is damaged - attempting to reconstruct xref table...");
+    dropEntries();
+    trailerDict.clear();
+    bool rootFound = false;
+
+    char line[rebuildLineSize];
+    str->restart();
+    for (;;) {
+        int64_t pos = str->getOffset();
+        if (!str->readLine(line, rebuildLineSize))
+            break;
+        if (!strncmp(line, "trailer", trailerKeywordLength)) {
+            if (noteRebuiltTrailer(pos))
+                rootFound = true;
+        } else if (isDigit(line[0])) {
+            noteRebuiltObject(line, pos);
+        }
+    }
+    if (!rootFound) {
+        reportError(-1, "Couldn't find trailer dictionary");
+        return false;
+    }
+    return true;
+}
+
+// The dictionary is read from just behind the keyword, so "trailer<<" on one
+// line keeps its first "<".
+bool XrefTable::noteRebuiltTrailer(int64_t pos) {
+    trailerDict.clear();
+    PdfParser* parser = parserAt(pos + trailerKeywordLength);
+    parser->readObject(&trailerDict);
+    delete parser;
+    if (!trailerDict.isDict())
+        return false;
+    PdfObject root;
+    trailerDict.dictLookupRaw("Root", &root);
+    bool found = root.isRef();
+    if (found) {
+        rootNum = root.refNumber();
+        rootGen = root.refGeneration();
+    }
+    root.clear();
+    return found;
+}
+
+// A line "n g obj..." records object n at the line's position. Of several
+// objects with one number the highest generation wins, and among equal
+// generations the last one in the file. Numbers at or beyond maxSize are
+// refused.
+void XrefTable::noteRebuiltObject(const char* line, int64_t pos) {
+    const char* p = line;
+    int64_t num = 0;
+    while (isDigit(*p))
+        num = withDigit(num, *p++);
+    if (!isWhiteSpace(*p))
+        return;
+    while (isWhiteSpace(*p))
+        ++p;
+    if (!isDigit(*p))
+        return;
+    int64_t gen = 0;
+    while (isDigit(*p))
+        gen = withDigit(gen, *p++);
+    if (!isWhiteSpace(*p))
+        return;
+    while (isWhiteSpace(*p))
+        ++p;
+    if (strncmp(p, "obj", 3))
+        return;
+    if (num >= maxSize)
+        return;
+
+    if (num >= size) {
+        int64_t grown = (num + rebuildGrowthStep) / rebuildGrowthStep * rebuildGrowthStep;
+        resizeTo(static_cast<int>(grown > maxSize ? maxSize : grown));
+    }
+    XrefEntry& entry = entries[num];
+    int generation = clampedInt(gen);
+    if (entry.inUse && entry.generation > generation)
+        return;
+    entry.offset = pos - headerOffset;
+    entry.generation = generation;
+    entry.inUse = true;
+}
+
+// ---------------------------------------------------------------------------
+
+bool XrefTable::checkEncryption() {
+    if (!trailerDict.isDict())
+        return false;
+    PdfObject encrypt;
+    trailerDict.dictLookup("Encrypt", &encrypt);
+    bool encrypted = !encrypt.isNull();
+    encrypt.clear();
+    if (encrypted) {
+        reportError(-1, "PDF file is encrypted and cannot be displayed");
+        reportError(-1, "* Decryption support is currently not included in dorvik");
+        reportError(-1, "* due to legal restrictions: the U.S.A. still has bogus");
+        reportError(-1, "* export controls on cryptography software.");
+    }
+    return encrypted;
+}

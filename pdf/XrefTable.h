@@ -1,14 +1,94 @@
-// Placeholder for the cross-reference table: it knows no objects yet, so
-// every reference loads as null. It fixes the two names the object model
-// resolves through, loadObject() and the process-wide activeXrefTable.
+// The cross-reference table maps object numbers to the byte offsets of their
+// objects in the file and keeps the trailer dictionary. It is built once when
+// the document is opened: from the classic "xref" sections along the Prev
+// chain (the newest definition of an object wins), or, when those cannot be
+// read, by scanning the whole file line by line for "n g obj" headers and
+// "trailer" dictionaries. Cross-reference streams are not read; encrypted
+// documents are refused.
+//
+// Once built it is the active table (activeXrefTable) through which every
+// indirect reference is loaded: each load parses the object afresh from the
+// file, nothing is cached. Every offset counts from the "%PDF-" header.
+//
+// The table reads the open file of the document but does not own it; the
+// stream given to the constructor is read only during construction. The
+// table owns its entries and the trailer dictionary.
 #pragma once
 
-class PdfObject;
+#include "pdf/PdfObject.h"
+
+#include <cstdint>
+#include <cstdio>
+
+class FileStream;
+class PdfParser;
+
+struct XrefEntry {
+    int64_t offset; // from the header; negative while not known
+    int generation;
+    bool inUse; // "n" entries and objects the rebuild found
+    bool loading; // loadObject is reading this object right now
+};
 
 class XrefTable {
 public:
-    // Fills out (empty) with object num, generation gen; null when unknown.
-    void loadObject(int num, int gen, PdfObject* out);
+    // str is the document's whole-file stream after findHeader.
+    explicit XrefTable(FileStream* str);
+    ~XrefTable();
+
+    XrefTable(const XrefTable&) = delete;
+    XrefTable& operator=(const XrefTable&) = delete;
+
+    bool isValid() const { return valid; }
+    // Loads the trailer's Root into out (empty).
+    PdfObject* catalogObject(PdfObject* out);
+    // Object num with generation gen into out (empty); a null object when it
+    // cannot be loaded, also while that object is itself being loaded (a
+    // stream whose Length refers to its own object).
+    PdfObject* loadObject(int num, int gen, PdfObject* out);
+
+    int getSize() const { return size; }
+    // Entry i, 0 <= i < getSize().
+    const XrefEntry& entry(int i) const { return entries[i]; }
+    const PdfObject* trailer() const { return &trailerDict; }
+    int rootNumber() const { return rootNum; }
+    int rootGeneration() const { return rootGen; }
+
+    // No table from the document is ever larger: a Size above it makes the
+    // classic table unusable, and the rebuild skips higher object numbers.
+    static const int maxSize = 1 << 23;
+
+private:
+    enum class SectionResult { Invalid, Last, HasPrev };
+
+    bool readClassicTable(FileStream* str);
+    int64_t locateTrailer(FileStream* str);
+    bool walkToTrailer(FileStream* str, int64_t pos, int64_t* trailerPos);
+    bool parseNewestTrailer(int64_t trailerPos);
+    SectionResult readSection(FileStream* str, int64_t sectionOffset, int64_t* prevOffset);
+    SectionResult readSectionTrailer(FileStream* str, int64_t* prevOffset);
+    bool readSubsection(FileStream* str);
+    bool rebuildTable(FileStream* str);
+    bool noteRebuiltTrailer(int64_t pos);
+    void noteRebuiltObject(const char* line, int64_t pos);
+    bool checkEncryption();
+
+    void resizeTo(int n);
+    void dropEntries();
+    // A parser over the file from fileOffset to its end.
+    PdfParser* parserAt(int64_t fileOffset);
+
+    FILE* file;
+    int64_t headerOffset;
+    XrefEntry* entries;
+    int size;
+    int capacity;
+    int rootNum;
+    int rootGen;
+    bool valid;
+    PdfObject trailerDict;
+    int64_t trailerSize; // Size of the newest trailer; -1 when none was read
+    int loadDepth;
 };
 
 // The table through which references are resolved; none at start.

@@ -16,9 +16,13 @@ FileStream::~FileStream() {
     dict.clear();
 }
 
-PdfDict* FileStream::getStreamDict() { return dict.isDict() ? dict.dictValue() : nullptr; }
+PdfDict* FileStream::getStreamDict() {
+    return dict.isDict() ? dict.dictValue() : nullptr;
+}
 
-void FileStream::emptyBuffer() { bufPtr = bufEnd = buf; }
+void FileStream::emptyBuffer() {
+    bufPtr = bufEnd = buf;
+}
 
 bool FileStream::refill() {
     bufPos += bufEnd - buf;
@@ -63,7 +67,9 @@ const int headerWindow = 1024;
 const char headerMark[] = "%PDF-";
 const int headerMarkLength = 5;
 
-bool isVersionDelimiter(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isVersionDelimiter(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 } // namespace
 
 bool FileStream::findHeader() {

@@ -26,21 +26,37 @@ struct FilterParam {
 // of the build: the data then reads as empty, as for an unknown filter.
 typedef Stream* (*FilterBuilder)(Stream* inner, const int* params);
 
-Stream* buildASCIIHex(Stream*, const int*) { return nullptr; }
-Stream* buildASCII85(Stream*, const int*) { return nullptr; }
-Stream* buildLZW(Stream*, const int*) { return nullptr; }
-Stream* buildRunLength(Stream*, const int*) { return nullptr; }
-Stream* buildCCITTFax(Stream*, const int*) { return nullptr; }
-Stream* buildDCT(Stream*, const int*) { return nullptr; }
-Stream* buildFlate(Stream*, const int*) { return nullptr; }
+Stream* buildASCIIHex(Stream*, const int*) {
+    return nullptr;
+}
+Stream* buildASCII85(Stream*, const int*) {
+    return nullptr;
+}
+Stream* buildLZW(Stream*, const int*) {
+    return nullptr;
+}
+Stream* buildRunLength(Stream*, const int*) {
+    return nullptr;
+}
+Stream* buildCCITTFax(Stream*, const int*) {
+    return nullptr;
+}
+Stream* buildDCT(Stream*, const int*) {
+    return nullptr;
+}
+Stream* buildFlate(Stream*, const int*) {
+    return nullptr;
+}
 
-const FilterParam lzwParams[] = {{"Predictor", false, 1},        {"Columns", false, 1},
-                                 {"Colors", false, 1},           {"BitsPerComponent", false, 8},
+const FilterParam lzwParams[] = {{"Predictor", false, 1},
+                                 {"Columns", false, 1},
+                                 {"Colors", false, 1},
+                                 {"BitsPerComponent", false, 8},
                                  {"EarlyChange", false, 1}};
-const FilterParam ccittParams[] = {{"K", false, 0},          {"EndOfLine", true, 0},
-                                   {"EncodedByteAlign", true, 0}, {"Columns", false, 1728},
-                                   {"Rows", false, 0},       {"EndOfBlock", true, 1},
-                                   {"BlackIs1", true, 0}};
+const FilterParam ccittParams[] = {
+    {"K", false, 0},          {"EndOfLine", true, 0}, {"EncodedByteAlign", true, 0},
+    {"Columns", false, 1728}, {"Rows", false, 0},     {"EndOfBlock", true, 1},
+    {"BlackIs1", true, 0}};
 const FilterParam flateParams[] = {{"Predictor", false, 1},
                                    {"Columns", false, 1},
                                    {"Colors", false, 1},

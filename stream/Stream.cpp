@@ -9,7 +9,9 @@ int Stream::getRawChar() {
     return -1;
 }
 
-void Stream::setPos(int64_t) { reportError(-1, "Internal: called setPos() on non-FileStream"); }
+void Stream::setPos(int64_t) {
+    reportError(-1, "Internal: called setPos() on non-FileStream");
+}
 
 char* Stream::readLine(char* buf, int size) {
     if (peekChar() == -1)

@@ -3,6 +3,10 @@
 SubStream::SubStream(Stream* inner, PdfObject* dictObject)
     : innerStream(inner), dict(*dictObject) {}
 
-SubStream::~SubStream() { dict.clear(); }
+SubStream::~SubStream() {
+    dict.clear();
+}
 
-PdfDict* SubStream::getStreamDict() { return dict.isDict() ? dict.dictValue() : nullptr; }
+PdfDict* SubStream::getStreamDict() {
+    return dict.isDict() ? dict.dictValue() : nullptr;
+}

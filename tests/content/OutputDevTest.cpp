@@ -1,4 +1,7 @@
+#include "content/ColorSpaceInfo.h"
+#include "content/ImageColorMap.h"
 #include "content/OutputDev.h"
+#include "support/ByteFile.h"
 #include "support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
@@ -108,5 +111,39 @@ TEST(OutputDev, ImageByteCounts) {
         EXPECT_EQ(OutputDev::colorImageByteCount(row.width, row.height, row.components, row.bits),
                   row.color)
             << row.name;
+    }
+}
+
+TEST(OutputDev, BaseImageOperationsSkipInlineData) {
+    struct Row {
+        const char* name;
+        bool color;
+        int width, height;
+        bool inlineImage;
+        int next;
+    } rows[] = {
+        {"mask of 9 by 2", false, 9, 2, true, 'e'},
+        {"mask not inline reads nothing", false, 9, 2, false, 'b'},
+        {"rgb of 2 by 2", true, 2, 2, true, 'm'},
+        {"rgb not inline", true, 2, 2, false, 'b'},
+        {"mask longer than the data", false, 800, 800, true, -1},
+        {"empty mask", false, 0, 5, true, 'a'},
+    };
+    for (const Row& row : rows) {
+        FILE* f = fileWithBytes("abcdefghijklmnopqrstuvwxyz");
+        Stream* str = fileRegion(f, 0, -1);
+        str->getNextChar();
+        PlainDevice dev;
+        if (row.color) {
+            PdfObject noDecode;
+            noDecode.setNull();
+            ImageColorMap map(8, &noDecode, new ColorSpaceInfo(ColorSpaceInfo::rgbModel));
+            dev.drawColorImage(nullptr, str, row.width, row.height, &map, row.inlineImage);
+        } else {
+            dev.drawMaskImage(nullptr, str, row.width, row.height, false, row.inlineImage);
+        }
+        EXPECT_EQ(str->getNextChar(), row.next) << row.name;
+        delete str;
+        fclose(f);
     }
 }

@@ -64,14 +64,15 @@ class OutputNamesTest(unittest.TestCase):
     def test_complex_with_stdout_keeps_frames(self):
         result, made = self.convert("-c", "-stdout", "-f", "2", "-l", "2", "doc.pdf")
         self.assertEqual(result.status, 0, result)
-        self.assertEqual(result.stdout, b"Page-2\n")
+        # The progress line counts the pages of the run, not of the document.
+        self.assertEqual(result.stdout, b"Page-1\n")
         for name in ("doc.html", "doc_ind.html", "doc-2.html"):
             self.assertIn(name, made)
 
     def test_page_range_clamped(self):
         rows = [
             ("zeros mean all", ["-f", "0", "-l", "0"], b"Page-1\nPage-2\nPage-3\n"),
-            ("last beyond the end", ["-f", "2", "-l", "99"], b"Page-2\nPage-3\n"),
+            ("last beyond the end", ["-f", "2", "-l", "99"], b"Page-1\nPage-2\n"),
             ("first behind last", ["-f", "5", "-l", "3"], b""),
         ]
         for name, args, progress in rows:

@@ -1,5 +1,5 @@
-#include "base/Memory.h"
 #include "pdf/PdfDict.h"
+#include "base/Memory.h"
 #include "pdf/PdfObject.h"
 
 #include <gtest/gtest.h>

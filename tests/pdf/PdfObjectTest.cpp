@@ -1,7 +1,7 @@
+#include "pdf/PdfObject.h"
 #include "base/Memory.h"
 #include "pdf/PdfArray.h"
 #include "pdf/PdfDict.h"
-#include "pdf/PdfObject.h"
 #include "pdf/XrefTable.h"
 #include "stream/FileStream.h"
 
@@ -27,10 +27,9 @@ TEST(PdfObject, KindNames) {
         PdfObject* obj;
         int kind;
         const char* name;
-    } rows[] = {{&b, 0, "boolean"},     {&i, 1, "integer"}, {&r, 2, "real"},
-                {&s, 3, "string"},      {&n, 4, "name"},    {&nul, 5, "null"},
-                {&a, 6, "array"},       {&d, 7, "dictionary"}, {&ref, 9, "ref"},
-                {&cmd, 10, "cmd"},      {&err, 11, "error"}, {&eof, 12, "eof"},
+    } rows[] = {{&b, 0, "boolean"}, {&i, 1, "integer"}, {&r, 2, "real"},     {&s, 3, "string"},
+                {&n, 4, "name"},    {&nul, 5, "null"},  {&a, 6, "array"},    {&d, 7, "dictionary"},
+                {&ref, 9, "ref"},   {&cmd, 10, "cmd"},  {&err, 11, "error"}, {&eof, 12, "eof"},
                 {&none, 13, "none"}};
     for (const Row& row : rows) {
         EXPECT_EQ(static_cast<int>(row.obj->kind()), row.kind) << row.name;

@@ -1,5 +1,5 @@
-#include "pdf/PdfObject.h"
 #include "stream/FileStream.h"
+#include "pdf/PdfObject.h"
 #include "support/ByteFile.h"
 
 #include <gtest/gtest.h>
@@ -14,18 +14,6 @@ std::string numbered(int n) {
     return s;
 }
 
-FileStream* streamOver(FILE* f, int64_t start, int64_t length) {
-    PdfObject none;
-    none.setNull();
-    return new FileStream(f, start, length, &none);
-}
-
-std::string drain(Stream* s) {
-    std::string out;
-    for (int c; (c = s->getNextChar()) != -1;)
-        out += static_cast<char>(c);
-    return out;
-}
 } // namespace
 
 TEST(FileStream, ReadsItsRegionInBlocks) {
@@ -35,14 +23,17 @@ TEST(FileStream, ReadsItsRegionInBlocks) {
         const char* name;
         int64_t start, length;
         int64_t expected;
-    } rows[] = {{"empty", 0, 0, 0},          {"300 bytes", 10, 300, 300},
-                {"one block", 0, 256, 256},   {"to the end", 900, -1, 100},
-                {"past the end", 950, 200, 50}, {"beyond the file", 5000, 10, 0}};
+    } rows[] = {{"empty", 0, 0, 0},
+                {"300 bytes", 10, 300, 300},
+                {"one block", 0, 256, 256},
+                {"to the end", 900, -1, 100},
+                {"past the end", 950, 200, 50},
+                {"beyond the file", 5000, 10, 0}};
     for (const Row& row : rows) {
-        FileStream* s = streamOver(f, row.start, row.length);
+        FileStream* s = fileRegion(f, row.start, row.length);
         s->restart();
         EXPECT_EQ(s->getOffset(), row.start) << row.name;
-        std::string got = drain(s);
+        std::string got = readAll(s);
         EXPECT_EQ(got.size(), static_cast<size_t>(row.expected)) << row.name;
         EXPECT_EQ(got, data.substr(std::min<size_t>(row.start, data.size()), row.expected))
             << row.name;
@@ -54,7 +45,7 @@ TEST(FileStream, ReadsItsRegionInBlocks) {
 
 TEST(FileStream, BlocksOf256ThenTheRest) {
     FILE* f = fileWithBytes(numbered(1000));
-    FileStream* s = streamOver(f, 0, 300);
+    FileStream* s = fileRegion(f, 0, 300);
     s->restart();
     s->getNextChar();
     EXPECT_EQ(ftello(f), 256);
@@ -70,7 +61,7 @@ TEST(FileStream, BlocksOf256ThenTheRest) {
 
 TEST(FileStream, PeekDoesNotConsume) {
     FILE* f = fileWithBytes("xy");
-    FileStream* s = streamOver(f, 0, -1);
+    FileStream* s = fileRegion(f, 0, -1);
     EXPECT_EQ(s->peekChar(), 'x');
     EXPECT_EQ(s->peekChar(), 'x');
     EXPECT_EQ(s->getNextChar(), 'x');
@@ -87,10 +78,14 @@ TEST(FileStream, SetPos) {
         const char* name;
         int64_t pos;
         int64_t offset;
-    } rows[] = {{"zero", 0, 0},          {"forward", 7, 7},         {"from the end", -10, 490},
-                {"whole file", -500, 0}, {"before the start", -1024, 0}, {"at the end", 500, 500}};
+    } rows[] = {{"zero", 0, 0},
+                {"forward", 7, 7},
+                {"from the end", -10, 490},
+                {"whole file", -500, 0},
+                {"before the start", -1024, 0},
+                {"at the end", 500, 500}};
     for (const Row& row : rows) {
-        FileStream* s = streamOver(f, 100, 50);
+        FileStream* s = fileRegion(f, 100, 50);
         s->getNextChar();
         s->setPos(row.pos);
         EXPECT_EQ(s->getOffset(), row.offset) << row.name;
@@ -110,19 +105,15 @@ TEST(FileStream, ReadLine) {
         const char* line; // null: no line
         const char* rest;
     } rows[] = {
-        {"crlf", "ab\r\ncd", 100, "ab", "cd"},
-        {"cr", "ab\rcd", 100, "ab", "cd"},
-        {"lf", "ab\ncd", 100, "ab", "cd"},
-        {"lf cr", "ab\n\rcd", 100, "ab", "\rcd"},
-        {"no end", "ab", 100, "ab", ""},
-        {"empty line", "\nx", 100, "", "x"},
-        {"size 2", "abc", 2, "a", "bc"},
-        {"size 1", "abc", 1, "", "abc"},
+        {"crlf", "ab\r\ncd", 100, "ab", "cd"}, {"cr", "ab\rcd", 100, "ab", "cd"},
+        {"lf", "ab\ncd", 100, "ab", "cd"},     {"lf cr", "ab\n\rcd", 100, "ab", "\rcd"},
+        {"no end", "ab", 100, "ab", ""},       {"empty line", "\nx", 100, "", "x"},
+        {"size 2", "abc", 2, "a", "bc"},       {"size 1", "abc", 1, "", "abc"},
         {"at end", "", 100, nullptr, ""},
     };
     for (const Row& row : rows) {
         FILE* f = fileWithBytes(row.data);
-        FileStream* s = streamOver(f, 0, -1);
+        FileStream* s = fileRegion(f, 0, -1);
         char buf[100] = "untouched";
         char* line = s->readLine(buf, row.size);
         if (row.line) {
@@ -132,7 +123,7 @@ TEST(FileStream, ReadLine) {
             EXPECT_EQ(line, nullptr) << row.name;
             EXPECT_STREQ(buf, "untouched") << row.name;
         }
-        EXPECT_EQ(drain(s), row.rest) << row.name;
+        EXPECT_EQ(readAll(s), row.rest) << row.name;
         delete s;
         fclose(f);
     }
@@ -142,29 +133,29 @@ TEST(FileStream, RestoresTheFilePositionAcrossNestedReads) {
     std::string data = numbered(2000);
     FILE* f = fileWithBytes(data);
     fseeko(f, 77, SEEK_SET);
-    FileStream* outer = streamOver(f, 100, 600);
+    FileStream* outer = fileRegion(f, 100, 600);
     outer->restart();
     std::string got;
     for (int i = 0; i < 300; ++i)
         got += static_cast<char>(outer->getNextChar());
     {
-        FileStream* inner = streamOver(f, 1500, 400);
+        FileStream* inner = fileRegion(f, 1500, 400);
         inner->restart();
-        EXPECT_EQ(drain(inner), data.substr(1500, 400));
+        EXPECT_EQ(readAll(inner), data.substr(1500, 400));
         delete inner;
     }
-    got += drain(outer);
+    got += readAll(outer);
     EXPECT_EQ(got, data.substr(100, 600));
     delete outer;
     EXPECT_EQ(ftello(f), 77);
 
     // Each restart records the position anew; the last one recorded is
     // restored.
-    FileStream* again = streamOver(f, 10, 5);
+    FileStream* again = fileRegion(f, 10, 5);
     again->restart();
     fseeko(f, 50, SEEK_SET);
     again->restart();
-    EXPECT_EQ(drain(again), data.substr(10, 5));
+    EXPECT_EQ(readAll(again), data.substr(10, 5));
     delete again;
     EXPECT_EQ(ftello(f), 50);
     fclose(f);
@@ -181,7 +172,7 @@ TEST(FileStream, KindSourceAndDictionary) {
     EXPECT_NE(s->getStreamDict(), nullptr);
     EXPECT_EQ(s->getStartOffset(), 0);
     delete s;
-    FileStream* bare = streamOver(f, 3, 1);
+    FileStream* bare = fileRegion(f, 3, 1);
     EXPECT_EQ(bare->getStreamDict(), nullptr);
     EXPECT_EQ(bare->getStartOffset(), 3);
     delete bare;
@@ -216,7 +207,7 @@ TEST(FileStream, FindHeader) {
     };
     for (const Row& row : rows) {
         FILE* f = fileWithBytes(row.data);
-        FileStream* s = streamOver(f, 0, -1);
+        FileStream* s = fileRegion(f, 0, -1);
         testing::internal::CaptureStderr();
         bool result = s->findHeader();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), row.message) << row.name;

@@ -1,9 +1,9 @@
+#include "stream/FilterChain.h"
 #include "base/Memory.h"
 #include "pdf/PdfArray.h"
 #include "pdf/PdfDict.h"
 #include "pdf/PdfObject.h"
 #include "stream/FileStream.h"
-#include "stream/FilterChain.h"
 #include "support/ByteFile.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,9 @@ struct Value {
     static Value Real(double v) { return {real, nullptr, v, {}}; }
     static Value Bool(bool v) { return {boolean, nullptr, v ? 1.0 : 0.0, {}}; }
     static Value Array(std::vector<Value> v) { return {array, nullptr, 0, v}; }
-    static Value Dict(std::vector<Value> keysAndValues) { return {none, nullptr, 0, keysAndValues}; }
+    static Value Dict(std::vector<Value> keysAndValues) {
+        return {none, nullptr, 0, keysAndValues};
+    }
 };
 
 PdfObject* build(const Value& v, PdfObject* out);
@@ -61,13 +63,6 @@ PdfObject* build(const Value& v, PdfObject* out) {
     }
     return out;
 }
-
-std::string drain(Stream* s) {
-    std::string out;
-    for (int c; (c = s->getNextChar()) != -1;)
-        out += static_cast<char>(c);
-    return out;
-}
 } // namespace
 
 TEST(FilterChain, BuildsTheChainOrReportsWhyNot) {
@@ -81,25 +76,51 @@ TEST(FilterChain, BuildsTheChainOrReportsWhyNot) {
     } rows[] = {
         {"no filter", {}, "", "hello", 0},
         {"empty array", {V::Name("Filter"), V::Array({})}, "", "hello", 0},
-        {"unknown name", {V::Name("Filter"), V::Name("JBIG2Decode")},
-         "Error (3): Unknown filter 'JBIG2Decode'\n", "", 1},
-        {"abbreviated key", {V::Name("F"), V::Name("JBIG2Decode")},
-         "Error (3): Unknown filter 'JBIG2Decode'\n", "", 1},
-        {"full key wins", {V::Name("Filter"), V::Int(5), V::Name("F"), V::Name("Foo")},
-         "Error (3): Bad 'Filter' attribute in stream\n", "hello", 0},
-        {"names compare exactly", {V::Name("Filter"), V::Name("flatedecode")},
-         "Error (3): Unknown filter 'flatedecode'\n", "", 1},
-        {"integer filter", {V::Name("Filter"), V::Int(5)},
-         "Error (3): Bad 'Filter' attribute in stream\n", "hello", 0},
-        {"real filter", {V::Name("Filter"), V::Real(1.5)},
-         "Error (3): Bad 'Filter' attribute in stream\n", "hello", 0},
-        {"array with a non-name", {V::Name("Filter"), V::Array({V::Name("Foo"), V::Int(5)})},
-         "Error (3): Unknown filter 'Foo'\nError (3): Bad filter name\n", "", 2},
+        {"unknown name",
+         {V::Name("Filter"), V::Name("JBIG2Decode")},
+         "Error (3): Unknown filter 'JBIG2Decode'\n",
+         "",
+         1},
+        {"abbreviated key",
+         {V::Name("F"), V::Name("JBIG2Decode")},
+         "Error (3): Unknown filter 'JBIG2Decode'\n",
+         "",
+         1},
+        {"full key wins",
+         {V::Name("Filter"), V::Int(5), V::Name("F"), V::Name("Foo")},
+         "Error (3): Bad 'Filter' attribute in stream\n",
+         "hello",
+         0},
+        {"names compare exactly",
+         {V::Name("Filter"), V::Name("flatedecode")},
+         "Error (3): Unknown filter 'flatedecode'\n",
+         "",
+         1},
+        {"integer filter",
+         {V::Name("Filter"), V::Int(5)},
+         "Error (3): Bad 'Filter' attribute in stream\n",
+         "hello",
+         0},
+        {"real filter",
+         {V::Name("Filter"), V::Real(1.5)},
+         "Error (3): Bad 'Filter' attribute in stream\n",
+         "hello",
+         0},
+        {"array with a non-name",
+         {V::Name("Filter"), V::Array({V::Name("Foo"), V::Int(5)})},
+         "Error (3): Unknown filter 'Foo'\nError (3): Bad filter name\n",
+         "",
+         2},
         {"non-name first, rest still applied",
          {V::Name("Filter"), V::Array({V::Int(5), V::Name("Bar")})},
-         "Error (3): Bad filter name\nError (3): Unknown filter 'Bar'\n", "", 2},
-        {"two unknown names", {V::Name("Filter"), V::Array({V::Name("A"), V::Name("B")})},
-         "Error (3): Unknown filter 'A'\nError (3): Unknown filter 'B'\n", "", 2},
+         "Error (3): Bad filter name\nError (3): Unknown filter 'Bar'\n",
+         "",
+         2},
+        {"two unknown names",
+         {V::Name("Filter"), V::Array({V::Name("A"), V::Name("B")})},
+         "Error (3): Unknown filter 'A'\nError (3): Unknown filter 'B'\n",
+         "",
+         2},
     };
     for (const Row& row : rows) {
         FILE* f = fileWithBytes("abchello");
@@ -111,7 +132,7 @@ TEST(FilterChain, BuildsTheChainOrReportsWhyNot) {
         Stream* chain = file->applyFilters(&dict);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), row.messages) << row.name;
         chain->restart();
-        EXPECT_EQ(drain(chain), row.data) << row.name;
+        EXPECT_EQ(readAll(chain), row.data) << row.name;
         if (row.filters == 0) {
             EXPECT_EQ(chain, file) << row.name;
         } else {
@@ -128,10 +149,9 @@ TEST(FilterChain, BuildsTheChainOrReportsWhyNot) {
 
 TEST(FilterChain, NullDictionaryLeavesTheStreamAlone) {
     FILE* f = fileWithBytes("raw");
-    PdfObject none, again;
-    none.setNull();
+    PdfObject again;
     again.setNull();
-    FileStream* file = new FileStream(f, 0, -1, &none);
+    FileStream* file = fileRegion(f, 0, -1);
     EXPECT_EQ(file->applyFilters(&again), file);
     delete file;
     fclose(f);
@@ -139,10 +159,9 @@ TEST(FilterChain, NullDictionaryLeavesTheStreamAlone) {
 
 TEST(FilterChain, UnknownFilterPositionIsTheBaseStreamOffset) {
     FILE* f = fileWithBytes("0123456789");
-    PdfObject dict, none, params;
-    none.setNull();
+    PdfObject params;
     params.setNull();
-    FileStream* file = new FileStream(f, 0, -1, &none);
+    FileStream* file = fileRegion(f, 0, -1);
     file->restart();
     for (int i = 0; i < 6; ++i)
         file->getNextChar();
@@ -166,26 +185,44 @@ TEST(FilterChain, ParameterTableAndDefaults) {
         int count;
     } rows[] = {
         {"flate defaults", "FlateDecode", false, {}, {1, 1, 1, 8}, 4},
-        {"flate abbreviated", "Fl", true, {V::Name("Predictor"), V::Int(12), V::Name("Columns"), V::Int(5)},
-         {12, 5, 1, 8}, 4},
-        {"real columns ignored", "FlateDecode", true, {V::Name("Columns"), V::Real(8.0)}, {1, 1, 1, 8}, 4},
-        {"all four", "FlateDecode", true,
-         {V::Name("BitsPerComponent"), V::Int(16), V::Name("Colors"), V::Int(3),
-          V::Name("Columns"), V::Int(7), V::Name("Predictor"), V::Int(2)},
-         {2, 7, 3, 16}, 4},
+        {"flate abbreviated",
+         "Fl",
+         true,
+         {V::Name("Predictor"), V::Int(12), V::Name("Columns"), V::Int(5)},
+         {12, 5, 1, 8},
+         4},
+        {"real columns ignored",
+         "FlateDecode",
+         true,
+         {V::Name("Columns"), V::Real(8.0)},
+         {1, 1, 1, 8},
+         4},
+        {"all four",
+         "FlateDecode",
+         true,
+         {V::Name("BitsPerComponent"), V::Int(16), V::Name("Colors"), V::Int(3), V::Name("Columns"),
+          V::Int(7), V::Name("Predictor"), V::Int(2)},
+         {2, 7, 3, 16},
+         4},
         {"lzw defaults", "LZWDecode", false, {}, {1, 1, 1, 8, 1}, 5},
         {"lzw early change", "LZW", true, {V::Name("EarlyChange"), V::Int(0)}, {1, 1, 1, 8, 0}, 5},
         {"ccitt defaults", "CCITTFaxDecode", false, {}, {0, 0, 0, 1728, 0, 1, 0}, 7},
-        {"ccitt given", "CCF", true,
+        {"ccitt given",
+         "CCF",
+         true,
          {V::Name("K"), V::Int(-1), V::Name("EndOfLine"), V::Bool(true),
           V::Name("EncodedByteAlign"), V::Bool(true), V::Name("Columns"), V::Int(2000),
-          V::Name("Rows"), V::Int(40), V::Name("EndOfBlock"), V::Bool(false),
-          V::Name("BlackIs1"), V::Bool(true)},
-         {-1, 1, 1, 2000, 40, 0, 1}, 7},
-        {"ccitt wrong types", "CCITTFaxDecode", true,
+          V::Name("Rows"), V::Int(40), V::Name("EndOfBlock"), V::Bool(false), V::Name("BlackIs1"),
+          V::Bool(true)},
+         {-1, 1, 1, 2000, 40, 0, 1},
+         7},
+        {"ccitt wrong types",
+         "CCITTFaxDecode",
+         true,
          {V::Name("K"), V::Bool(true), V::Name("BlackIs1"), V::Int(1), V::Name("Columns"),
           V::Real(100.0)},
-         {0, 0, 0, 1728, 0, 1, 0}, 7},
+         {0, 0, 0, 1728, 0, 1, 0},
+         7},
         {"hex", "ASCIIHexDecode", false, {}, {}, 0},
         {"hex abbreviated", "AHx", false, {}, {}, 0},
         {"a85", "A85", false, {}, {}, 0},

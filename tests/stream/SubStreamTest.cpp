@@ -1,25 +1,17 @@
+#include "stream/SubStream.h"
 #include "pdf/PdfDict.h"
 #include "pdf/PdfObject.h"
 #include "stream/EOFStream.h"
 #include "stream/FileStream.h"
-#include "stream/SubStream.h"
 #include "support/ByteFile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace {
-FileStream* streamOver(FILE* f) {
-    PdfObject none;
-    none.setNull();
-    return new FileStream(f, 0, -1, &none);
-}
-} // namespace
-
 TEST(SubStream, ReadsOnFromItsInnerStream) {
     FILE* f = fileWithBytes("ID abc");
-    FileStream* file = streamOver(f);
+    FileStream* file = fileRegion(f, 0, -1);
     file->restart();
     for (int i = 0; i < 3; ++i)
         file->getNextChar();
@@ -54,7 +46,7 @@ TEST(SubStream, ReadsOnFromItsInnerStream) {
 
 TEST(EOFStream, DeliversNothingAndAnswersFromItsInner) {
     FILE* f = fileWithBytes("data");
-    FileStream* file = streamOver(f);
+    FileStream* file = fileRegion(f, 0, -1);
     file->getNextChar();
     EOFStream* empty = new EOFStream(file);
     empty->restart();

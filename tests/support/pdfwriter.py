@@ -45,7 +45,7 @@ Damage and revisions, all through ``finish``:
 
 High level, ``simple_pdf(pages, fonts=...)``: a whole document with one page
 per content stream (bytes) and the given fonts (resource name -> standard
-font name) on every page.
+font name, or a dict written as the whole font dictionary) on every page.
 
 Running programs: ``run([program, arg, ...])`` returns a ``Result`` with
 ``stdout``, ``stderr`` (bytes) and ``status``; ``skrivel()`` and
@@ -260,11 +260,15 @@ class PdfBuilder:
 def simple_pdf(pages, fonts=None, media_box=(0, 0, 612, 792), version="1.3",
                builder=None, finish=True):
     """A document of one page per content stream (bytes), each page with the
-    fonts {resource name: standard font name}. Returns the bytes, or the
-    builder and the catalog's Ref when finish is False (to add more)."""
+    fonts {resource name: standard font name, or a whole font dictionary}.
+    Returns the bytes, or the builder and the catalog's Ref when finish is
+    False (to add more)."""
     b = builder or PdfBuilder(version=version)
     font_refs = {}
     for tag, base_font in (fonts or {}).items():
+        if isinstance(base_font, dict):
+            font_refs[tag] = b.obj(base_font)
+            continue
         font_refs[tag] = b.obj({"Type": "Font", "Subtype": "Type1", "BaseFont": base_font,
                                 "Encoding": "WinAnsiEncoding"})
     pages_ref = b.reserve()

@@ -1,0 +1,218 @@
+#include "html/PageText.h"
+
+#include "content/GraphicsState.h"
+#include "html/HtmlFile.h"
+#include "html/StateFont.h"
+#include "html/Truncate.h"
+
+namespace {
+// The text as HTML content: the three characters that would open markup or
+// a character reference are written as references.
+ByteString* escapedText(const ByteString* text) {
+    ByteString* html = new ByteString();
+    for (int i = 0; i < text->getLength(); ++i) {
+        char c = text->byteAt(i);
+        if (c == '&')
+            html->append("&amp;");
+        else if (c == '<')
+            html->append("&lt;");
+        else if (c == '>')
+            html->append("&gt;");
+        else
+            html->append(c);
+    }
+    return html;
+}
+
+// g continues f's line: its top or its bottom lies within f's vertical
+// extent, the gap is between a slight overlap and one line height, and both
+// are in the same font.
+bool continuesLine(const TextFragment* f, const TextFragment* g) {
+    double h = f->yMax - f->yMin;
+    double d = g->xMin - f->xMax;
+    bool topInside = f->yMin <= g->yMin && g->yMin <= f->yMax;
+    bool bottomInside = f->yMin <= g->yMax && g->yMax <= f->yMax;
+    return (topInside || bottomInside) && -0.5 * h < d && d < h && g->fontIndex == f->fontIndex;
+}
+} // namespace
+
+PageText::PageText()
+    : current(nullptr), first(nullptr), last(nullptr), fonts(new FontList()), pageWidth(0),
+      pageHeight(0) {}
+
+PageText::~PageText() {
+    deleteFragments();
+    delete fonts;
+}
+
+void PageText::beginFragment(GraphicsState* state, bool hexGlyphNames) {
+    double x, y;
+    state->mapPoint(state->getCurX(), state->getCurY(), &x, &y);
+    const RgbColor* colour = state->getFillColor();
+    beginFragmentAt(y, state->deviceFontSize(), fontNameOf(state), colour->r, colour->g, colour->b,
+                    hexGlyphNames);
+    learnPageSize(state->getPageWidth(), state->getPageHeight());
+}
+
+// The advance that counts is the glyph's own (word spacing included), without
+// the character spacing.
+void PageText::addCharacter(GraphicsState* state, double x, double y, double dx, double dy,
+                            unsigned char code) {
+    double x1, y1;
+    state->mapPoint(x, y, &x1, &y1);
+    double sx, sy;
+    state->mapTextVector(state->getCharSpacing(), 0, &sx, &sy);
+    double w, h;
+    state->mapVector(dx - sx, dy - sy, &w, &h);
+    if (isJumpAhead(x1)) {
+        bool hexGlyphNames = current->hexGlyphNames;
+        endFragment();
+        beginFragment(state, hexGlyphNames);
+    }
+    addGlyph(x1, w, glyphNameOf(state, code));
+}
+
+void PageText::beginFragmentAt(double y, double fontSize, const ByteString* fontName, double red,
+                               double green, double blue, bool hexGlyphNames) {
+    if (current)
+        endFragment();
+    int fontIndex = TextFragment::noFont;
+    if (fontName) {
+        HtmlFont font(fontName, truncatedInt(fontSize), TextColor(red, green, blue));
+        fontIndex = fonts->addFont(font);
+    }
+    double top = y - 0.95 * fontSize;
+    current = new TextFragment(top, top + 1.3 * fontSize, hexGlyphNames, fontIndex);
+}
+
+void PageText::learnPageSize(double width, double height) {
+    if (pageWidth != 0)
+        return;
+    pageWidth = truncatedInt(width);
+    pageHeight = truncatedInt(height);
+}
+
+bool PageText::isJumpAhead(double x) const {
+    int n = current ? current->getLength() : 0;
+    if (n < 1)
+        return false;
+    return x - current->charRightAt(n - 1) > 0.1 * (current->yMax - current->yMin);
+}
+
+void PageText::addGlyph(double x, double w, const char* glyphName) {
+    if (current)
+        current->addGlyph(x, w, glyphName);
+}
+
+void PageText::endFragment() {
+    if (!current)
+        return;
+    if (current->getLength() == 0) {
+        delete current;
+    } else if (last) {
+        last->next = current;
+        last = current;
+    } else {
+        first = last = current;
+    }
+    current = nullptr;
+}
+
+void PageText::buildMarkup() {
+    for (TextFragment* f = first; f; f = f->next) {
+        ByteString* markup = escapedText(f->getText());
+        if (f->fontIndex != TextFragment::noFont) {
+            ByteString* name = fonts->getFont(f->fontIndex).getName();
+            ByteString* styled = HtmlFont::markBoldItalic(name, markup);
+            delete name;
+            delete markup;
+            markup = styled;
+        }
+        f->setMarkup(markup);
+    }
+}
+
+void PageText::mergeFragments() {
+    TextFragment* f = first;
+    while (f && f->next) {
+        TextFragment* g = f->next;
+        if (!continuesLine(f, g)) {
+            f = g;
+            continue;
+        }
+        double h = f->yMax - f->yMin;
+        f->absorb(g, g->xMin - f->xMax > 0.1 * h);
+        f->next = g->next;
+        if (last == g)
+            last = f;
+        delete g;
+    }
+}
+
+void PageText::writePage(HtmlFile* out, bool complexLayout, double scale) const {
+    if (complexLayout)
+        writeStyleSheet(out, scale);
+    for (const TextFragment* f = first; f; f = f->next)
+        writeFragment(out, f, complexLayout, scale);
+    if (complexLayout)
+        out->write("</body>\n</html>\n");
+}
+
+// The page box rule, one rule per font of the page, and the start of the
+// body; the page box is a tenth larger than the page.
+void PageText::writeStyleSheet(HtmlFile* out, double scale) const {
+    out->write("<style type=\"text/css\">\n<!--\n");
+    out->write(".pg{position:absolute;top:0px;left:0px;height:");
+    out->writeNumber(truncatedInt(pageHeight * scale * 1.1 + 0.5));
+    out->write(";width:");
+    out->writeNumber(truncatedInt(pageWidth * scale * 1.1 + 0.5));
+    out->write(";}\n\n");
+    for (int i = 0; i < fonts->count(); ++i) {
+        ByteString* rule = fonts->styleRule(i);
+        out->write(rule);
+        out->write("\n");
+        delete rule;
+    }
+    out->write("-->\n</style>\n");
+    out->write("</head>\n<body bgcolor=#FFFFFF vlink=blue link=blue>\n");
+    out->write("<div class=\"pg\"></div>\n");
+}
+
+void PageText::writeFragment(HtmlFile* out, const TextFragment* f, bool complexLayout,
+                             double scale) const {
+    if (!complexLayout) {
+        out->write(f->getMarkup());
+        out->write("<br>\n");
+        return;
+    }
+    out->write("<layer top=");
+    out->writeNumber(pixelPosition(f->yMin, scale));
+    out->write(" left=");
+    out->writeNumber(pixelPosition(f->xMin, scale));
+    out->write(">");
+    if (f->fontIndex != TextFragment::noFont) {
+        ByteString* span = fonts->wrapInStyle(f->fontIndex, f->getMarkup());
+        out->write(span);
+        delete span;
+    } else {
+        out->write(f->getMarkup());
+    }
+    out->write("</layer>\n");
+}
+
+void PageText::deleteFragments() {
+    delete current;
+    current = nullptr;
+    while (first) {
+        TextFragment* next = first->next;
+        delete first;
+        first = next;
+    }
+    last = nullptr;
+}
+
+void PageText::clear() {
+    deleteFragments();
+    delete fonts;
+    fonts = new FontList();
+}

@@ -1,0 +1,77 @@
+// The collector of one page of HTML output. While the content runs, every
+// shown character is added to the current text fragment; a fragment ends with
+// its string, or earlier when the next character jumps forward. At the end of
+// the page the fragments receive their markup (HTML escaping, bold and
+// italic tags), fragments that continue one line are merged, and the page is
+// written into its document.
+//
+// The device owns one PageText for the whole run and clears it at every page
+// start. The page keeps the fragments, in the order in which they were ended,
+// and the page's distinct fonts; it owns both. The page size is learned from
+// the first fragment of the run and kept for all later pages.
+#pragma once
+
+#include "html/FontList.h"
+#include "html/TextFragment.h"
+
+class GraphicsState;
+class HtmlFile;
+
+class PageText {
+public:
+    PageText();
+    ~PageText();
+
+    PageText(const PageText&) = delete;
+    PageText& operator=(const PageText&) = delete;
+
+    // Begins a fragment at the state's text position, in its font, size and
+    // fill colour; the first fragment of the run also gives the page size.
+    void beginFragment(GraphicsState* state, bool hexGlyphNames);
+    // Adds a character that the content drew at user-space (x, y) with the
+    // advance (dx, dy), character spacing included. A jump ahead of the
+    // current fragment begins a new one.
+    void addCharacter(GraphicsState* state, double x, double y, double dx, double dy,
+                      unsigned char code);
+
+    // Begins a fragment at the device y of the text position, for a font of
+    // device size fontSize named fontName (null when the font has no name)
+    // in the given fill colour. A fragment still open is ended first.
+    void beginFragmentAt(double y, double fontSize, const ByteString* fontName, double red,
+                         double green, double blue, bool hexGlyphNames);
+    // Takes the page size (fractions dropped) unless one was learned before.
+    void learnPageSize(double width, double height);
+    // True when a character at device x leaves a gap behind the current
+    // fragment wider than a tenth of its height; backward jumps never split.
+    bool isJumpAhead(double x) const;
+    // Adds a glyph to the current fragment at device x with advance w.
+    void addGlyph(double x, double w, const char* glyphName);
+    void endFragment();
+
+    void buildMarkup();
+    void mergeFragments();
+    // The page's content: in the complex layout with its style sheet and each
+    // fragment placed at its position (scale turns device units to pixels),
+    // otherwise one line per fragment.
+    void writePage(HtmlFile* out, bool complexLayout, double scale) const;
+    void clear();
+
+    const TextFragment* firstFragment() const { return first; }
+    const TextFragment* currentFragment() const { return current; }
+    const FontList* getFonts() const { return fonts; }
+    int getPageWidth() const { return pageWidth; }
+    int getPageHeight() const { return pageHeight; }
+
+private:
+    void deleteFragments();
+    void writeStyleSheet(HtmlFile* out, double scale) const;
+    void writeFragment(HtmlFile* out, const TextFragment* f, bool complexLayout,
+                       double scale) const;
+
+    TextFragment* current;
+    TextFragment* first;
+    TextFragment* last;
+    FontList* fonts;
+    int pageWidth;
+    int pageHeight;
+};

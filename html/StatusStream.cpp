@@ -1,0 +1,3 @@
+#include "html/StatusStream.h"
+
+bool StatusStream::documentOnStdout = false;

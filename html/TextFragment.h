@@ -1,0 +1,56 @@
+// One run of characters on one line in one font, as the page collects it:
+// a box in device units (y growing downwards), the plain Latin-1 text, the
+// right edge of every byte of that text, and, once the page is finished, the
+// HTML markup of the run. The vertical extent is fixed when the fragment is
+// begun; the horizontal one grows with every character added.
+//
+// Fragments form the page's list through next; PageText owns them. A
+// fragment owns its text, its edges and its markup.
+#pragma once
+
+#include "base/ByteString.h"
+
+class TextFragment {
+public:
+    static constexpr int noFont = -1;
+
+    TextFragment(double top, double bottom, bool hexNames, int font);
+    ~TextFragment();
+
+    TextFragment(const TextFragment&) = delete;
+    TextFragment& operator=(const TextFragment&) = delete;
+
+    // Adds the glyph of that name (null when the font names none) drawn at x
+    // with advance w. A name in the text encoding gives its Latin-1 byte, or
+    // its substitute, whose bytes share the advance evenly; a name read as a
+    // number gives that byte; anything else, and the byte 0, gives a space.
+    void addGlyph(double x, double w, const char* glyphName);
+
+    // Takes g's text, edges and markup behind its own, with one space (and a
+    // space and a line feed in the markup) between them when asked; the box
+    // grows to hold g's. g itself is left to the caller.
+    void absorb(const TextFragment* g, bool withSpace);
+
+    int getLength() const { return text.getLength(); }
+    const ByteString* getText() const { return &text; }
+    const ByteString* getMarkup() const { return &markup; }
+    void setMarkup(ByteString* newMarkup);
+    double charRightAt(int i) const { return charRight[i]; }
+    int charRightCapacity() const { return capacity; }
+
+    double xMin;
+    double xMax;
+    double yMin;
+    double yMax;
+    TextFragment* next;
+    bool hexGlyphNames;
+    int fontIndex;
+
+private:
+    void reserveEdges(int count);
+
+    ByteString text;
+    double* charRight;
+    int capacity;
+    ByteString markup;
+};

@@ -1,0 +1,315 @@
+#include "pdf/DocCatalog.h"
+
+#include "base/ByteString.h"
+#include "base/ErrorReport.h"
+#include "base/Memory.h"
+#include "pdf/InheritableAttributes.h"
+#include "pdf/PdfArray.h"
+#include "pdf/PdfDict.h"
+#include "pdf/PdfPage.h"
+#include "pdf/XrefTable.h"
+
+#include <cstring>
+
+DocCatalog::DocCatalog(PdfObject* catalog)
+    : pages(nullptr), pageRefs(nullptr), count(0), uri(nullptr), visitedNodes(nullptr),
+      visitedSize(0), valid(true) {
+    if (!readPageTree(catalog)) {
+        destinations.setNull();
+        nameTree.setNull();
+        valid = false;
+        return;
+    }
+    readDestinations(catalog);
+    readBaseUri(catalog);
+}
+
+DocCatalog::~DocCatalog() {
+    for (int i = 0; i < count; ++i)
+        delete pages[i];
+    checkedFree(pages);
+    checkedFree(pageRefs);
+    destinations.clear();
+    nameTree.clear();
+    delete uri;
+}
+
+PdfPage* DocCatalog::page(int n) const {
+    if (n < 1 || n > count)
+        return nullptr;
+    return pages[n - 1];
+}
+
+int DocCatalog::pageNumberOfRef(int num, int gen) const {
+    for (int i = 0; i < count; ++i) {
+        if (pageRefs[i].num == num && pageRefs[i].gen == gen)
+            return i + 1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The page tree
+
+// False after a message when the catalog, its Pages node or the Count cannot
+// be used; a fault inside the tree only marks the catalog not valid.
+bool DocCatalog::readPageTree(PdfObject* catalog) {
+    if (!catalog->isTypedDict("Catalog")) {
+        reportError(-1, "Catalog object is wrong type (%s)", catalog->kindName());
+        return false;
+    }
+    PdfObject root;
+    catalog->dictLookup("Pages", &root);
+    if (!root.isTypedDict("Pages")) {
+        reportError(-1, "Top-level pages object is wrong type (%s)", root.kindName());
+        root.clear();
+        return false;
+    }
+    PdfObject countObj;
+    root.dictLookup("Count", &countObj);
+    if (!countObj.isInt()) {
+        reportError(-1, "Page count in top-level pages object is wrong type (%s)",
+                    countObj.kindName());
+        countObj.clear();
+        root.clear();
+        return false;
+    }
+    int treeCount = countObj.intValue();
+    countObj.clear();
+    count = treeCount < 0 ? 0 : treeCount > maxPageCount ? maxPageCount : treeCount;
+    pages = static_cast<PdfPage**>(checkedAlloc(sizeof(PdfPage*) * count));
+    pageRefs = static_cast<PageRef*>(checkedAlloc(sizeof(PageRef) * count));
+    for (int i = 0; i < count; ++i) {
+        pages[i] = nullptr;
+        pageRefs[i] = PageRef{-1, -1};
+    }
+
+    visitedSize = activeXrefTable ? activeXrefTable->getSize() : 0;
+    visitedNodes = static_cast<unsigned char*>(checkedAlloc(visitedSize));
+    if (visitedNodes)
+        memset(visitedNodes, 0, visitedSize);
+    PdfObject rawRoot;
+    catalog->dictLookupRaw("Pages", &rawRoot);
+    enterNode(rawRoot);
+    rawRoot.clear();
+
+    walkPageTree(root.dictValue(), nullptr, 0, 0);
+
+    checkedFree(visitedNodes);
+    visitedNodes = nullptr;
+    visitedSize = 0;
+    root.clear();
+    return true;
+}
+
+// Returns the index of the next page slot after this node's pages, or -1
+// after a fault (the catalog is then not valid).
+int DocCatalog::walkPageTree(PdfDict* node, const InheritableAttributes* inherited, int index,
+                             int depth) {
+    if (depth > maxTreeDepth)
+        return treeFailure(index);
+    PdfObject kids;
+    node->value("Kids", &kids);
+    if (!kids.isArray()) {
+        reportError(-1, "Kids object (page %d) is wrong type (%s)", index + 1, kids.kindName());
+        kids.clear();
+        valid = false;
+        return -1;
+    }
+    InheritableAttributes* attrs = new InheritableAttributes(inherited, node);
+    for (int i = 0; i < kids.arrayCount() && index >= 0; ++i) {
+        PdfObject rawKid, kid;
+        kids.arrayRawItem(i, &rawKid);
+        kids.arrayItem(i, &kid);
+        if (kid.isTypedDict("Page")) {
+            index = addPage(kid.dictValue(), rawKid, attrs, index);
+        } else if (kid.isDict()) {
+            index = enterNode(rawKid) ? walkPageTree(kid.dictValue(), attrs, index, depth + 1)
+                                      : treeFailure(index);
+        } else {
+            reportError(-1, "Kid object (page %d) is wrong type (%s)", index + 1, kid.kindName());
+            index = -1;
+        }
+        rawKid.clear();
+        kid.clear();
+    }
+    kids.clear();
+    delete attrs;
+    if (index < 0)
+        valid = false;
+    return index;
+}
+
+// Makes the page of slot index; a page beyond the last slot is checked and
+// then dropped.
+int DocCatalog::addPage(PdfDict* pageDict, const PdfObject& rawKid,
+                        const InheritableAttributes* attrs, int index) {
+    PdfPage* page = new PdfPage(index + 1, pageDict, new InheritableAttributes(attrs, pageDict));
+    if (!page->isValid()) {
+        delete page;
+        return -1;
+    }
+    if (index >= count) {
+        delete page;
+        return index + 1;
+    }
+    pages[index] = page;
+    if (rawKid.isRef())
+        pageRefs[index] = PageRef{rawKid.refNumber(), rawKid.refGeneration()};
+    return index + 1;
+}
+
+// False when the node, given by reference, was entered before: the tree
+// loops back on itself (or shares a subtree, which would be walked again and
+// again).
+bool DocCatalog::enterNode(const PdfObject& rawNode) {
+    if (!rawNode.isRef())
+        return true;
+    int num = rawNode.refNumber();
+    if (num < 0 || num >= visitedSize)
+        return true;
+    if (visitedNodes[num])
+        return false;
+    visitedNodes[num] = 1;
+    return true;
+}
+
+int DocCatalog::treeFailure(int index) {
+    reportError(-1, "Page tree loops or nests too deeply (page %d)", index + 1);
+    valid = false;
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Destinations and base URI
+
+void DocCatalog::readDestinations(PdfObject* catalog) {
+    catalog->dictLookup("Dests", &destinations);
+    PdfObject names;
+    catalog->dictLookup("Names", &names);
+    if (names.isDict())
+        names.dictLookup("Dests", &nameTree);
+    else
+        nameTree.setNull();
+    names.clear();
+}
+
+void DocCatalog::readBaseUri(PdfObject* catalog) {
+    PdfObject uriDict;
+    catalog->dictLookup("URI", &uriDict);
+    if (uriDict.isDict()) {
+        PdfObject base;
+        uriDict.dictLookup("Base", &base);
+        if (base.isString())
+            uri = base.stringValue()->copy();
+        base.clear();
+    }
+    uriDict.clear();
+}
+
+PdfObject* DocCatalog::namedDestinationArray(const ByteString* name, PdfObject* out) const {
+    PdfObject value;
+    if (destinations.isDict())
+        destinations.dictLookup(name->cString(), &value);
+    if ((value.isNone() || value.isNull()) && nameTree.isDict()) {
+        value.clear();
+        searchNameTree(nameTree, name->cString(), &value, 0);
+    }
+    if (value.isNone() || value.isNull()) {
+        value.clear();
+        return out->setNull();
+    }
+    if (value.isArray()) {
+        *out = value;
+        return out;
+    }
+    if (value.isDict()) {
+        PdfObject d;
+        value.dictLookup("D", &d);
+        value.clear();
+        if (d.isArray()) {
+            *out = d;
+            return out;
+        }
+        d.clear();
+    } else {
+        value.clear();
+    }
+    reportError(-1, "Bad named destination value");
+    return out->setNull();
+}
+
+// node is a dictionary. A leaf holds sorted key/value pairs in Names; an
+// inner node leads through the first kid whose Limits cover the name.
+PdfObject* DocCatalog::searchNameTree(const PdfObject& node, const char* name, PdfObject* out,
+                                      int depth) const {
+    if (depth > maxTreeDepth)
+        return out->setNull();
+    PdfObject names;
+    node.dictLookup("Names", &names);
+    if (names.isArray()) {
+        searchNameArray(names, name, out);
+        names.clear();
+        return out;
+    }
+    names.clear();
+
+    PdfObject kids;
+    node.dictLookup("Kids", &kids);
+    if (kids.isArray()) {
+        for (int i = 0; i < kids.arrayCount(); ++i) {
+            PdfObject kid;
+            kids.arrayItem(i, &kid);
+            bool covers = kid.isDict() && limitsCover(kid, name);
+            if (covers)
+                searchNameTree(kid, name, out, depth + 1);
+            kid.clear();
+            if (covers) {
+                kids.clear();
+                return out;
+            }
+        }
+    }
+    kids.clear();
+    return out->setNull();
+}
+
+// Keys are taken to be sorted: the search stops at the first key above the
+// name. A key without its value (an odd-length array) matches nothing.
+PdfObject* DocCatalog::searchNameArray(const PdfObject& names, const char* name, PdfObject* out) {
+    int n = names.arrayCount();
+    for (int i = 0; i < n; i += 2) {
+        PdfObject key;
+        names.arrayItem(i, &key);
+        if (!key.isString()) {
+            key.clear();
+            continue;
+        }
+        int order = strcmp(name, key.stringValue()->cString());
+        key.clear();
+        if (order == 0 && i + 1 < n)
+            return names.arrayItem(i + 1, out);
+        if (order <= 0)
+            break;
+    }
+    return out->setNull();
+}
+
+// A Limits array whose two strings enclose the name; missing elements do not.
+bool DocCatalog::limitsCover(const PdfObject& kid, const char* name) {
+    PdfObject limits;
+    kid.dictLookup("Limits", &limits);
+    bool covers = false;
+    if (limits.isArray() && limits.arrayCount() >= 2) {
+        PdfObject low, high;
+        limits.arrayItem(0, &low);
+        limits.arrayItem(1, &high);
+        covers = low.isString() && high.isString() &&
+                 strcmp(low.stringValue()->cString(), name) <= 0 &&
+                 strcmp(high.stringValue()->cString(), name) >= 0;
+        low.clear();
+        high.clear();
+    }
+    limits.clear();
+    return covers;
+}

@@ -1,0 +1,79 @@
+// The document catalog. Construction walks the page tree once, depth first
+// in the order of the Kids arrays, and makes every PdfPage up front; the
+// catalog then answers what link handling asks: the page number of a page
+// reference, the value of a named destination (from the Dests dictionary or
+// the Dests name tree), and the document's base URI.
+//
+// The page table has one slot per page of the tree's Count (bounded by
+// maxPageCount); leaves beyond the last slot are not kept, and slots the tree
+// does not fill stay empty. A tree that loops back on itself, reaches one
+// node twice or nests deeper than maxTreeDepth makes the catalog not valid.
+//
+// The catalog owns its pages, the two tables, the destinations objects and
+// the base URI.
+#pragma once
+
+#include "pdf/PdfObject.h"
+
+class ByteString;
+class InheritableAttributes;
+class PdfDict;
+class PdfPage;
+
+class DocCatalog {
+public:
+    // catalog as loaded by XrefTable::catalogObject; not taken over.
+    explicit DocCatalog(PdfObject* catalog);
+    ~DocCatalog();
+
+    DocCatalog(const DocCatalog&) = delete;
+    DocCatalog& operator=(const DocCatalog&) = delete;
+
+    bool isValid() const { return valid; }
+    int pageCount() const { return count; }
+    // Page n (from 1); null for an empty slot or a number outside the table.
+    PdfPage* page(int n) const;
+    // The base URI, or null.
+    ByteString* baseUri() const { return uri; }
+    // Page number (from 1) of the first page given by the reference num gen,
+    // or 0.
+    int pageNumberOfRef(int num, int gen) const;
+    // The destination array that the name stands for, looked up in Dests and
+    // then in the name tree, into out (empty); a dictionary value gives its D
+    // array. A null object when the name is unknown, or, after the message,
+    // when its value is no destination.
+    PdfObject* namedDestinationArray(const ByteString* name, PdfObject* out) const;
+
+    static const int maxPageCount = 1 << 20;
+    static const int maxTreeDepth = 256;
+
+private:
+    struct PageRef {
+        int num, gen;
+    };
+
+    bool readPageTree(PdfObject* catalog);
+    void readDestinations(PdfObject* catalog);
+    void readBaseUri(PdfObject* catalog);
+    int walkPageTree(PdfDict* node, const InheritableAttributes* inherited, int index, int depth);
+    int addPage(PdfDict* pageDict, const PdfObject& rawKid, const InheritableAttributes* attrs,
+                int index);
+    bool enterNode(const PdfObject& rawNode);
+    int treeFailure(int index);
+    PdfObject* searchNameTree(const PdfObject& node, const char* name, PdfObject* out,
+                              int depth) const;
+    static PdfObject* searchNameArray(const PdfObject& names, const char* name, PdfObject* out);
+    static bool limitsCover(const PdfObject& kid, const char* name);
+
+    PdfPage** pages;
+    PageRef* pageRefs;
+    int count;
+    PdfObject destinations;
+    PdfObject nameTree;
+    ByteString* uri;
+    // During the walk, one flag per object number of the active table: the
+    // page tree nodes given by reference that were entered.
+    unsigned char* visitedNodes;
+    int visitedSize;
+    bool valid;
+};

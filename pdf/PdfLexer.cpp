@@ -1,0 +1,399 @@
+#include "pdf/PdfLexer.h"
+
+#include "base/ErrorReport.h"
+#include "pdf/PdfArray.h"
+#include "stream/Stream.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+enum CharClass : unsigned char { white = 1, delimiter = 2 };
+
+// Vertical tab and form feed separate tokens but do not end a name or a
+// command; the zero byte is an ordinary character.
+struct CharClasses {
+    unsigned char of[256];
+    CharClasses() : of() {
+        for (int c : {9, 10, 13, 32})
+            of[c] = white | delimiter;
+        for (int c : {11, 12})
+            of[c] = white;
+        for (const char* p = "%()/<>[]{}"; *p; ++p)
+            of[static_cast<unsigned char>(*p)] = delimiter;
+    }
+};
+const CharClasses classes;
+
+bool isWhite(int c) {
+    return c >= 0 && (classes.of[c] & white);
+}
+bool isDelimiter(int c) {
+    return c >= 0 && (classes.of[c] & delimiter);
+}
+bool isDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+bool isOctalDigit(int c) {
+    return c >= '0' && c <= '7';
+}
+
+// The value of a hex digit, or -1.
+int hexValue(int c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+PdfLexer::PdfLexer(Stream* stream)
+    : streams(new PdfArray()), ownsList(true), currentIndex(0), current(stream), collected(0),
+      collectedString(nullptr) {
+    currentObject.setStream(stream);
+    PdfObject second;
+    streams->append(currentObject.duplicate(&second));
+    current->restart();
+}
+
+PdfLexer::PdfLexer(PdfObject* list)
+    : streams(nullptr), ownsList(false), currentIndex(-1), current(nullptr), collected(0),
+      collectedString(nullptr) {
+    if (list->isArray()) {
+        streams = list->arrayValue();
+    } else {
+        streams = new PdfArray();
+        ownsList = true;
+        if (list->isStream()) {
+            PdfObject copy;
+            streams->append(list->duplicate(&copy));
+        }
+    }
+    openNextStream();
+}
+
+PdfLexer::~PdfLexer() {
+    currentObject.clear();
+    if (ownsList && streams->release() == 0)
+        delete streams;
+    delete collectedString;
+}
+
+void PdfLexer::openNextStream() {
+    currentObject.clear();
+    current = nullptr;
+    while (++currentIndex < streams->count()) {
+        streams->item(currentIndex, &currentObject);
+        if (currentObject.isStream()) {
+            current = currentObject.streamValue();
+            current->restart();
+            return;
+        }
+        currentObject.clear();
+    }
+}
+
+int PdfLexer::nextChar() {
+    while (current) {
+        int c = current->getNextChar();
+        if (c != -1)
+            return c;
+        openNextStream();
+    }
+    return -1;
+}
+
+int PdfLexer::lookAhead() {
+    while (current) {
+        int c = current->peekChar();
+        if (c != -1)
+            return c;
+        openNextStream();
+    }
+    return -1;
+}
+
+void PdfLexer::skipLine() {
+    for (;;) {
+        int c = nextChar();
+        if (c == -1 || c == '\n')
+            return;
+        if (c == '\r') {
+            if (lookAhead() == '\n')
+                skipChar();
+            return;
+        }
+    }
+}
+
+int64_t PdfLexer::position() {
+    return current ? current->getOffset() : -1;
+}
+
+void PdfLexer::seek(int64_t pos) {
+    if (current)
+        current->setPos(pos);
+}
+
+PdfObject* PdfLexer::readToken(PdfObject* out) {
+    int c;
+    for (;;) {
+        c = nextChar();
+        if (c == -1)
+            return out->setEnd();
+        if (c == '%') {
+            // A comment runs to the end of its line, end-of-line byte included.
+            do
+                c = nextChar();
+            while (c != -1 && c != '\r' && c != '\n');
+            if (c == -1)
+                return out->setEnd();
+        } else if (!isWhite(c)) {
+            break;
+        }
+    }
+
+    switch (c) {
+    case '(':
+        return readLiteralString(out);
+    case '/':
+        return readName(out);
+    case '<':
+        if (lookAhead() == '<') {
+            skipChar();
+            return out->setCommand("<<");
+        }
+        return readHexString(out);
+    case '>':
+        if (lookAhead() == '>') {
+            skipChar();
+            return out->setCommand(">>");
+        }
+        reportError(position(), "Illegal character '>'");
+        return out->setError();
+    case '[':
+        return out->setCommand("[");
+    case ']':
+        return out->setCommand("]");
+    case ')':
+    case '{':
+    case '}':
+        reportError(position(), "Illegal character '%c'", c);
+        return out->setError();
+    default:
+        if (isDigit(c) || c == '-' || c == '.')
+            return readNumber(c, out);
+        return readCommand(c, out);
+    }
+}
+
+void PdfLexer::startCollecting() {
+    collected = 0;
+    collectedString = nullptr;
+}
+
+void PdfLexer::collect(int byte) {
+    if (collected == static_cast<int>(sizeof tokenBuffer)) {
+        if (!collectedString)
+            collectedString = new ByteString();
+        collectedString->append(tokenBuffer, collected);
+        collected = 0;
+    }
+    tokenBuffer[collected++] = static_cast<char>(byte);
+}
+
+ByteString* PdfLexer::finishCollecting() {
+    ByteString* s = collectedString ? collectedString : new ByteString();
+    s->append(tokenBuffer, collected);
+    collectedString = nullptr;
+    collected = 0;
+    return s;
+}
+
+// Literal strings nest balanced parentheses. An unescaped line end (CR, LF or
+// CR LF) is one line feed of the string; an escaped one is a continuation and
+// gives nothing. Octal escapes take at most three digits, modulo 256.
+PdfObject* PdfLexer::readLiteralString(PdfObject* out) {
+    startCollecting();
+    int depth = 1;
+    for (;;) {
+        int c = nextChar();
+        if (c == -1) {
+            reportError(position(), "Unterminated string");
+            break;
+        }
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && lookAhead() == '\n')
+                skipChar();
+            collect('\n');
+        } else if (c == '(') {
+            ++depth;
+            collect(c);
+        } else if (c == ')') {
+            if (--depth == 0)
+                break;
+            collect(c);
+        } else if (c == '\\') {
+            c = nextChar();
+            switch (c) {
+            case -1:
+                reportError(position(), "Unterminated string");
+                return out->setString(finishCollecting());
+            case 'n':
+                collect('\n');
+                break;
+            case 'r':
+                collect('\r');
+                break;
+            case 't':
+                collect('\t');
+                break;
+            case 'b':
+                collect('\b');
+                break;
+            case 'f':
+                collect('\f');
+                break;
+            case '\r':
+                if (lookAhead() == '\n')
+                    skipChar();
+                break;
+            case '\n':
+                break;
+            default:
+                if (isOctalDigit(c)) {
+                    int value = c - '0';
+                    for (int more = 0; more < 2 && isOctalDigit(lookAhead()); ++more)
+                        value = value * 8 + (nextChar() - '0');
+                    collect(value & 0xff);
+                } else {
+                    collect(c); // also ( ) and the backslash itself
+                }
+                break;
+            }
+        } else {
+            collect(c);
+        }
+    }
+    return out->setString(finishCollecting());
+}
+
+// Hex digits pair into bytes, white space between them is skipped, a
+// character that is no hex digit counts as 0, and an odd last digit is
+// padded with 0.
+PdfObject* PdfLexer::readHexString(PdfObject* out) {
+    startCollecting();
+    int accumulator = 0;
+    bool half = false;
+    for (;;) {
+        int c = nextChar();
+        if (c == '>')
+            break;
+        if (c == -1) {
+            reportError(position(), "Unterminated hex string");
+            break;
+        }
+        if (isWhite(c))
+            continue;
+        int digit = hexValue(c);
+        if (digit < 0) {
+            reportError(position(), "Illegal character <%02x> in hex string", c);
+            digit = 0;
+        }
+        accumulator = (accumulator << 4) + digit;
+        if (half) {
+            collect(accumulator & 0xff);
+            accumulator = 0;
+        }
+        half = !half;
+    }
+    if (half)
+        collect((accumulator << 4) & 0xff);
+    return out->setString(finishCollecting());
+}
+
+// Integers wrap in 32 bits; a point turns the number into a real. A sign or a
+// point without digits is 0.
+PdfObject* PdfLexer::readNumber(int first, PdfObject* out) {
+    bool negative = first == '-';
+    uint32_t integer = 0;
+    bool isReal = first == '.';
+    if (isDigit(first))
+        integer = static_cast<uint32_t>(first - '0');
+    if (!isReal) {
+        while (isDigit(lookAhead()))
+            integer = integer * 10 + static_cast<uint32_t>(nextChar() - '0');
+        if (lookAhead() == '.') {
+            skipChar();
+            isReal = true;
+        }
+    }
+    if (!isReal) {
+        uint32_t value = negative ? 0u - integer : integer;
+        return out->setInt(static_cast<int32_t>(value));
+    }
+    double real = static_cast<int32_t>(integer);
+    double scale = 0.1;
+    while (isDigit(lookAhead())) {
+        real += scale * (nextChar() - '0');
+        scale *= 0.1;
+    }
+    return out->setReal(negative ? -real : real);
+}
+
+// "#" and two hex digits give one byte. A "#" whose next byte is a hex digit
+// always consumes the byte after that digit too, even when it is no digit.
+PdfObject* PdfLexer::readName(PdfObject* out) {
+    int length = 0;
+    for (;;) {
+        int c = lookAhead();
+        if (c == -1 || isDelimiter(c))
+            break;
+        skipChar();
+        if (c == '#' && hexValue(lookAhead()) >= 0) {
+            int high = hexValue(nextChar());
+            int low = hexValue(nextChar());
+            if (low < 0) {
+                reportError(position(), "Illegal digit in hex char in name");
+                low = 0;
+            }
+            c = high * 16 + low;
+        }
+        if (length == maxTokenLength) {
+            reportError(position(), "Name token too long");
+            break;
+        }
+        tokenBuffer[length++] = static_cast<char>(c);
+    }
+    tokenBuffer[length] = '\0';
+    return out->setName(tokenBuffer);
+}
+
+PdfObject* PdfLexer::readCommand(int first, PdfObject* out) {
+    int length = 0;
+    tokenBuffer[length++] = static_cast<char>(first);
+    for (;;) {
+        int c = lookAhead();
+        if (c == -1 || isDelimiter(c))
+            break;
+        skipChar();
+        if (length == maxTokenLength) {
+            reportError(position(), "Command token too long");
+            break;
+        }
+        tokenBuffer[length++] = static_cast<char>(c);
+    }
+    tokenBuffer[length] = '\0';
+    if (!strcmp(tokenBuffer, "true"))
+        return out->setBool(true);
+    if (!strcmp(tokenBuffer, "false"))
+        return out->setBool(false);
+    if (!strcmp(tokenBuffer, "null"))
+        return out->setNull();
+    return out->setCommand(tokenBuffer);
+}

@@ -1,0 +1,147 @@
+#include "HtmlTestFiles.h"
+#include "base/ByteString.h"
+#include "html/FrameSet.h"
+#include "html/HtmlFont.h"
+#include "html/Latin1Text.h"
+#include "html/OutputPaths.h"
+#include "html/PageDocument.h"
+#include "html/PageText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(OutputPaths, FileAndDirectoryParts) {
+    struct Row {
+        const char* path;
+        const char* file;
+        const char* directory;
+    } rows[] = {
+        {"report", "report", ""},
+        {"out/report", "report", "out/"},
+        {"/a/b/c", "c", "/a/b/"},
+        {"out/", "", "out/"},
+        {"", "", ""},
+        {"-", "-", ""},
+    };
+    for (const Row& row : rows) {
+        ByteString path(row.path);
+        EXPECT_EQ(takeText(fileNamePart(&path)), row.file) << row.path;
+        EXPECT_EQ(takeText(directoryPart(&path)), row.directory) << row.path;
+    }
+}
+
+TEST(FrameSet, FrameDocumentInBothLayouts) {
+    ByteString name("report");
+    ScratchDocument simple;
+    FrameSet::writeFrameDocument(simple.out(), &name, false);
+    EXPECT_EQ(simple.contents(),
+              "<html>\n<head>\n<title>\n</title>\n<frameset border=3 frameborder=\"yes\" "
+              "framespacing=2 cols=\" 130,* \">\n<frame name=\"links\" src=\"report_ind.html\" "
+              "target=\"rechts\">\n<frame name=\"rechts\"\n src=\"reports.html\">\n</frameset>\n"
+              "</html>\n");
+    ScratchDocument complex;
+    FrameSet::writeFrameDocument(complex.out(), &name, true);
+    EXPECT_NE(complex.contents().find(" src=\"report-1.html\">\n</frameset>"), std::string::npos);
+}
+
+TEST(FrameSet, IndexDocument) {
+    ByteString name("report");
+    ScratchDocument index;
+    FrameSet::writeIndexBeginning(index.out());
+    FrameSet::writeIndexEntry(index.out(), &name, 3, false);
+    FrameSet::writeIndexPageEnd(index.out());
+    FrameSet::writeIndexEntry(index.out(), &name, 4, true);
+    FrameSet::writeIndexPageEnd(index.out());
+    FrameSet::writeIndexEnd(index.out());
+    EXPECT_EQ(index.contents(),
+              "<html>\n<head>\n<title></title>\n</head>\n<body bgcolor=#A0A0A0 vlink=blue "
+              "link=blue><a href=\"reports.html#3\" target=\"rechts\" >Page 3</a>\n<BR>"
+              "<a href=\"report-4.html\" target=\"rechts\" >Page 4</a>\n<BR></body></html>\n");
+}
+
+TEST(PageDocument, NamesByLayout) {
+    ByteString base("out/doc");
+    EXPECT_EQ(takeText(PageDocument::nameFor(&base, 2, true, true)), "out/doc-2.html");
+    EXPECT_EQ(takeText(PageDocument::nameFor(&base, 2, false, true)), "out/docs.html");
+    EXPECT_EQ(takeText(PageDocument::nameFor(&base, 2, false, false)), "out/doc.html");
+}
+
+TEST(PageDocument, SimpleLayoutOfTwoPages) {
+    ScaleGuard scale(1.6);
+    ScratchDocument doc;
+    PageText page;
+    PageDocument::writePageStart(doc.out(), 4, false, true);
+    showLetters(&page, "Helvetica-Bold", 100, 92, 12, "Hello");
+    showLetters(&page, "Helvetica-Bold", 100, 120, 12, "a&b");
+    page.buildMarkup();
+    page.mergeFragments();
+    page.writePage(doc.out(), false, 1.6);
+    page.clear();
+    PageDocument::writePageStart(doc.out(), 5, false, false);
+    page.buildMarkup();
+    page.mergeFragments();
+    page.writePage(doc.out(), false, 1.6);
+    PageDocument::writeRunEnd(doc.out());
+    EXPECT_EQ(doc.contents(),
+              "<html>\n<head>\n<title></title>\n</head>\n<body bgcolor=#FFFFFF vlink=blue "
+              "link=blue>\n<br>\n<a name=4><b>Page 4</b></a><br><br><b>Hello</b><br>\n"
+              "<b>a&amp;b</b><br>\n<br>\n<a name=5><b>Page 5</b></a><br><br></body>\n</html>\n");
+}
+
+TEST(PageDocument, ComplexLayoutPage) {
+    ScaleGuard scale(1.6);
+    ScratchDocument doc;
+    PageText page;
+    PageDocument::writePageStart(doc.out(), 1, true, true);
+    page.learnPageSize(595, 842);
+    showLetters(&page, "Times-Roman", 100, 92, 12, "Hi");
+    showLetters(&page, "Courier-Bold", -10.3, 200, 10, "<x>");
+    page.beginFragmentAt(300, 12, nullptr, 0, 0, 0, false);
+    page.addGlyph(50, 6, "a");
+    page.endFragment();
+    page.buildMarkup();
+    page.mergeFragments();
+    page.writePage(doc.out(), true, 1.6);
+    EXPECT_EQ(doc.contents(),
+              "<html>\n<head>\n<title></title>\n<style type=\"text/css\">\n<!--\n"
+              ".pg{position:absolute;top:0px;left:0px;height:1482;width:1047;}\n\n"
+              ".ft0{font-size:18px;font-family:Times;color:#000000;}\n"
+              ".ft1{font-size:15px;font-family:Courier;color:#000000;}\n"
+              "-->\n</style>\n</head>\n<body bgcolor=#FFFFFF vlink=blue link=blue>\n"
+              "<div class=\"pg\"></div>\n"
+              "<layer top=129 left=160><span class=\"ft0\">Hi</span></layer>\n"
+              "<layer top=305 left=-15><span class=\"ft1\"><b>&lt;x&gt;</b></span></layer>\n"
+              "<layer top=462 left=80>a</layer>\n"
+              "</body>\n</html>\n");
+}
+
+TEST(PageDocument, ComplexPageBeforeAnyTextHasAnEmptyPageBox) {
+    ScratchDocument doc;
+    PageText page;
+    page.writePage(doc.out(), true, 1.6);
+    EXPECT_NE(doc.contents().find(".pg{position:absolute;top:0px;left:0px;height:0;width:0;}\n\n"
+                                  "-->\n"),
+              std::string::npos);
+}
+
+TEST(HtmlFile, LostWritesAreReportedOnce) {
+    HtmlFile full;
+    ASSERT_TRUE(full.open("/dev/full", "wb"));
+    testing::internal::CaptureStderr();
+    std::string big(70000, 'x');
+    full.write(big.c_str(), static_cast<int>(big.size()));
+    full.write(big.c_str(), static_cast<int>(big.size()));
+    EXPECT_FALSE(full.close());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(full.hasFailed());
+    EXPECT_EQ(err, "Error: Couldn't write file '/dev/full'\n");
+}
+
+TEST(HtmlFile, PiecesAreWrittenWholeByLength) {
+    ScratchDocument doc;
+    doc.out()->write("a\0b", 3);
+    ByteString piece("c\0d", 3);
+    doc.out()->write(&piece);
+    EXPECT_EQ(doc.contents(), std::string("a\0bc\0d", 6));
+}

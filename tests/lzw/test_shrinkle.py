@@ -1,0 +1,391 @@
+"""End-to-end tests of the shrinkle program: files replaced, messages,
+exit statuses, program names, and interplay with gzip, which reads .Z files."""
+
+import os
+import pty
+import random
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+SHRINKLE = os.environ.get("SHRINKLE", "shrinkle")
+
+ABABABA_Z = bytes([0x1F, 0x9D, 0x90, 0x41, 0x84, 0x04, 0x1C, 0x08])
+USAGE = b"Usage: shrinkle [-dfvcVr] [-b maxbits] [file ...]\n"
+VERSION = b"shrinkle 4.1, patchlevel 1\nOptions: VOIDSIG, BITS = 16\n"
+
+
+def text_data(size, seed=1):
+    rng = random.Random(seed)
+    words = [b"stream ", b"object ", b"page ", b"font ", b"the ", b"of ", b"and ",
+             b"endobj\n", b"12 0 R ", b"/Length ", b"image "]
+    out = bytearray()
+    while len(out) < size:
+        out += rng.choice(words)
+    return bytes(out[:size])
+
+
+def percentage(num, den):
+    value = int(num * 10000 / den) if num <= 214748 else num // (den // 10000)
+    sign = "-" if value < 0 else ""
+    value = abs(value)
+    return "%s%d.%02d%%" % (sign, value // 100, value % 100)
+
+
+class ShrinkleCase(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="shrinkle-test-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+        return self.path(name)
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def exists(self, name):
+        return os.path.lexists(self.path(name))
+
+    def run_shrinkle(self, *args, data=b"", program=None):
+        argv = [program or SHRINKLE] + list(args)
+        proc = subprocess.run(argv, input=data, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, cwd=self.dir, timeout=120)
+        return proc.returncode, proc.stdout, proc.stderr
+
+
+class WorkedExamples(ShrinkleCase):
+    def test_abababa_needs_force(self):
+        self.write("notes", b"ABABABA")
+        self.assertEqual(self.run_shrinkle("notes"), (2, b"", b""))
+        self.assertEqual(self.read("notes"), b"ABABABA")
+        self.assertFalse(self.exists("notes.Z"))
+        self.assertEqual(self.run_shrinkle("-f", "notes"), (0, b"", b""))
+        self.assertEqual(self.read("notes.Z"), ABABABA_Z)
+        self.assertFalse(self.exists("notes"))
+
+    def test_empty_file(self):
+        self.write("empty", b"")
+        self.assertEqual(self.run_shrinkle("empty")[0], 2)
+        self.assertTrue(self.exists("empty"))
+        self.assertEqual(self.run_shrinkle("-f", "empty")[0], 0)
+        self.assertEqual(self.read("empty.Z"), b"\x1f\x9d\x90")
+
+    def test_maxbits_clamped(self):
+        cases = [("20", 0x90), ("4", 0x89), ("x", 0x89), ("12", 0x8C)]
+        for bits, header in cases:
+            with self.subTest(bits=bits):
+                for argv in (["-b" + bits], ["-b", bits]):
+                    status, out, _ = self.run_shrinkle(*argv, data=b"ABABABA")
+                    self.assertEqual(status, 2)
+                    self.assertEqual(out[:3], bytes([0x1F, 0x9D, header]))
+        status, out, _ = self.run_shrinkle("-C", "-b12", data=b"ABABABA")
+        self.assertEqual(out[2], 0x0C)
+        self.assertEqual(self.run_shrinkle("-n", data=b"ABABABA")[1], ABABABA_Z[3:])
+
+    def test_expand_stdin(self):
+        self.assertEqual(self.run_shrinkle("-d", data=ABABABA_Z), (0, b"ABABABA", b""))
+        self.assertEqual(self.run_shrinkle("-dn", data=ABABABA_Z[3:]), (0, b"ABABABA", b""))
+        self.assertEqual(self.run_shrinkle("-d", data=b"ABABABA"),
+                         (1, b"", b"stdin: not in compressed format\n"))
+        self.assertEqual(self.run_shrinkle("-d", data=b"\x1f\x9d\x91"),
+                         (1, b"", b"stdin: compressed with 17 bits, can only handle 16 bits\n"))
+        # bits 5 and 6 of the header byte mean nothing
+        self.assertEqual(self.run_shrinkle("-d", data=b"\x1f\x9d\xf0" + ABABABA_Z[3:])[1],
+                         b"ABABABA")
+
+
+class FileRules(ShrinkleCase):
+    def test_replaces_with_mode_and_times(self):
+        data = text_data(50000)
+        self.write("notes", data)
+        os.chmod(self.path("notes"), 0o640)
+        os.utime(self.path("notes"), ns=(1_000_000_123_456_789, 1_100_000_987_654_321))
+        self.assertEqual(self.run_shrinkle("notes")[0], 0)
+        st = os.stat(self.path("notes.Z"))
+        self.assertEqual(st.st_mode & 0o7777, 0o640)
+        self.assertEqual(st.st_mtime_ns, 1_100_000_987_654_321)
+        self.assertEqual(st.st_atime_ns, 1_000_000_123_456_789)
+        self.assertEqual(self.run_shrinkle("-d", "notes.Z")[0], 0)
+        self.assertEqual(self.read("notes"), data)
+        self.assertEqual(os.stat(self.path("notes")).st_mode & 0o7777, 0o640)
+        self.assertFalse(self.exists("notes.Z"))
+
+    def test_expands_notes_when_only_notes_z_exists(self):
+        self.write("notes.Z", ABABABA_Z)
+        self.assertEqual(self.run_shrinkle("-d", "notes"), (0, b"", b""))
+        self.assertEqual(self.read("notes"), b"ABABABA")
+        self.assertFalse(self.exists("notes.Z"))
+
+    def test_suffix_rules(self):
+        self.write("a.Z", b"data")
+        self.assertEqual(self.run_shrinkle("a.Z"),
+                         (0, b"", b"a.Z: already has .Z suffix -- no change\n"))
+        self.write("plain", ABABABA_Z)
+        self.assertEqual(self.run_shrinkle("-d", "plain"), (0, b"", b""))
+        self.assertEqual(self.run_shrinkle("-dv", "plain"), (0, b"", b"plain - no .Z suffix\n"))
+        # under -c the suffix is not needed and the input stays
+        self.assertEqual(self.run_shrinkle("-dc", "plain"), (0, b"ABABABA", b""))
+        self.assertTrue(self.exists("plain"))
+
+    def test_to_stdout_keeps_input_and_prints_no_statistics(self):
+        data = text_data(20000)
+        self.write("notes", data)
+        status, out, err = self.run_shrinkle("-cv", "notes")
+        self.assertEqual((status, err), (0, b""))
+        self.assertTrue(self.exists("notes"))
+        self.assertFalse(self.exists("notes.Z"))
+        self.assertEqual(self.run_shrinkle("-d", data=out)[1], data)
+        for name in ("shrinklecat", "unshrinkle"):
+            os.symlink(SHRINKLE if os.path.isabs(SHRINKLE) else shutil.which(SHRINKLE),
+                       self.path(name))
+        self.write("notes.Z", out)
+        self.assertEqual(self.run_shrinkle("notes.Z", program=self.path("shrinklecat")),
+                         (0, data, b""))
+        self.assertTrue(self.exists("notes.Z"))
+        os.remove(self.path("notes"))
+        self.assertEqual(self.run_shrinkle("notes.Z", program=self.path("unshrinkle")),
+                         (0, b"", b""))
+        self.assertEqual(self.read("notes"), data)
+
+    def test_hard_links(self):
+        self.write("a", text_data(10000))
+        os.link(self.path("a"), self.path("b"))
+        self.assertEqual(self.run_shrinkle("a"), (0, b"", b"a has 1 other links: unchanged\n"))
+        self.assertFalse(self.exists("a.Z"))
+        self.assertEqual(self.run_shrinkle("-f", "a")[0], 0)
+        self.assertTrue(self.exists("a.Z"))
+        self.assertEqual(self.read("b"), text_data(10000))
+
+    def test_status_two_is_per_file(self):
+        self.write("small", b"xy")
+        self.write("big", text_data(30000))
+        self.assertEqual(self.run_shrinkle("big", "small")[0], 2)
+        self.assertEqual(self.run_shrinkle("-d", "big.Z")[0], 0)
+        self.assertEqual(self.run_shrinkle("small", "big")[0], 0)
+
+    def test_failures_stick(self):
+        self.write("good", text_data(30000))
+        self.assertEqual(self.run_shrinkle("missing", "good"),
+                         (1, b"", b"missing: No such file or directory\n"))
+        self.assertTrue(self.exists("good.Z"))
+        self.write("junk.Z", b"not compressed")
+        self.write("wide.Z", b"\x1f\x9d\x91abc")
+        status, _, err = self.run_shrinkle("-d", "junk.Z", "wide.Z", "good.Z")
+        self.assertEqual(status, 1)
+        self.assertEqual(err, b"junk.Z: not in compressed format\n"
+                         b"wide.Z: compressed with 17 bits, can only handle 16 bits\n")
+        self.assertEqual(self.read("good"), text_data(30000))
+        self.assertTrue(self.exists("junk.Z"))
+        # an output that cannot be created
+        os.mkdir(self.path("good.Z"))
+        self.assertEqual(self.run_shrinkle("-f", "good"), (1, b"", b"good.Z: File exists\n"))
+        self.assertTrue(self.exists("good"))
+
+    def test_name_too_long(self):
+        name = "n" * 1022
+        status, _, err = self.run_shrinkle(name)
+        self.assertEqual((status, err), (1, name.encode() + b": File name too long\n"))
+
+    def test_special_file(self):
+        status, _, err = self.run_shrinkle("/dev/null")
+        self.assertEqual((status, err),
+                         (0, b"/dev/null is not a directory or a regular file - ignored\n"))
+
+    def test_existing_output_without_terminal(self):
+        self.write("notes", text_data(30000))
+        self.write("notes.Z", b"old")
+        self.assertEqual(self.run_shrinkle("notes"),
+                         (0, b"", b"notes.Z already exists;\tnot overwritten\n"))
+        self.assertEqual(self.read("notes.Z"), b"old")
+        self.assertTrue(self.exists("notes"))
+        self.assertEqual(self.run_shrinkle("-f", "notes")[0], 0)
+        self.assertNotEqual(self.read("notes.Z"), b"old")
+
+    def test_link_at_output_name_is_not_followed(self):
+        self.write("victim", b"keep")
+        self.write("notes", text_data(30000))
+        os.symlink(self.path("victim"), self.path("notes.Z"))
+        self.assertEqual(self.run_shrinkle("-f", "notes")[0], 0)
+        self.assertFalse(os.path.islink(self.path("notes.Z")))
+        self.assertEqual(self.read("victim"), b"keep")
+
+    def test_overwrite_question_on_terminal(self):
+        for answer, replaced in ((b"y\n", True), (b"no\n", False)):
+            with self.subTest(answer=answer):
+                self.write("notes", text_data(30000))
+                self.write("notes.Z", b"old")
+                master, slave = pty.openpty()
+                proc = subprocess.Popen([SHRINKLE, "notes"], cwd=self.dir, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=slave)
+                os.close(slave)
+                seen = b""
+                while b"(y or n)? " not in seen:
+                    ready, _, _ = select.select([master], [], [], 30)
+                    self.assertTrue(ready, seen)
+                    seen += os.read(master, 100)
+                os.write(master, answer)
+                proc.wait(timeout=30)
+                os.close(master)
+                self.assertTrue(seen.startswith(b"notes.Z already exists; OK to overwrite (y or n)? "))
+                self.assertEqual(self.read("notes.Z") != b"old", replaced)
+                self.assertEqual(self.exists("notes"), not replaced)
+
+    def test_corrupt_input_removes_output(self):
+        self.write("bad.Z", b"\x1f\x9d\x90" + bytes([0x00, 0x03, 0x04]))
+        self.assertEqual(self.run_shrinkle("-d", "bad.Z"), (1, b"", b"unshrinkle: corrupt input\n"))
+        self.assertFalse(self.exists("bad"))
+        self.assertTrue(self.exists("bad.Z"))
+
+    def test_write_error(self):
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full")
+        with open("/dev/full", "wb") as full:
+            proc = subprocess.run([SHRINKLE], input=text_data(200000), stdout=full,
+                                  stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual((proc.returncode, proc.stderr), (1, b"No space left on device\n"))
+
+    def test_interrupt_removes_output(self):
+        data = os.urandom(1 << 20) * 40
+        self.write("big", data)
+        proc = subprocess.Popen([SHRINKLE, "big"], cwd=self.dir, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 60
+        while not self.exists("big.Z") and proc.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.005)
+        proc.send_signal(signal.SIGINT)
+        proc.wait(timeout=60)
+        if proc.returncode == 0:
+            self.skipTest("finished before the interrupt")
+        self.assertEqual(proc.returncode, 1)
+        self.assertFalse(self.exists("big.Z"))
+        self.assertEqual(os.path.getsize(self.path("big")), len(data))
+
+
+class Directories(ShrinkleCase):
+    def test_without_and_with_recursion(self):
+        os.makedirs(self.path("d/sub"))
+        self.write("d/a", text_data(20000, 2))
+        self.write("d/sub/b", text_data(20000, 3))
+        self.assertEqual(self.run_shrinkle("d"), (0, b"", b""))
+        self.assertEqual(self.run_shrinkle("-v", "d"), (0, b"", b"d is a directory -- ignored\n"))
+        self.assertEqual(self.run_shrinkle("-r", "d")[0], 0)
+        self.assertEqual(sorted(os.listdir(self.path("d"))), ["a.Z", "sub"])
+        self.assertEqual(os.listdir(self.path("d/sub")), ["b.Z"])
+        self.assertEqual(self.run_shrinkle("-dR", "d")[0], 0)
+        self.assertEqual(self.read("d/sub/b"), text_data(20000, 3))
+
+    def test_pathname_too_long(self):
+        # the joined name must leave room for ".Z" and the terminating zero
+        parts = ["p" * 200] * 4 + ["q" * 195]
+        deep = "/".join(parts)
+        self.assertEqual(len(deep), 999)
+        os.makedirs(self.path(deep))
+        fits = "f" * 21
+        too_long = "g" * 22
+        self.write(deep + "/" + fits, text_data(10000))
+        self.write(deep + "/" + too_long, text_data(10000))
+        status, _, err = self.run_shrinkle("-r", deep)
+        self.assertEqual(status, 0)
+        self.assertEqual(err, ("Pathname too long: %s/%s\n" % (deep, too_long)).encode())
+        self.assertTrue(self.exists(deep + "/" + fits + ".Z"))
+        self.assertTrue(self.exists(deep + "/" + too_long))
+
+    def test_unreadable_directory(self):
+        if os.geteuid() == 0:
+            self.skipTest("root reads every directory")
+        os.mkdir(self.path("closed"))
+        os.chmod(self.path("closed"), 0)
+        self.addCleanup(os.chmod, self.path("closed"), 0o755)
+        self.assertEqual(self.run_shrinkle("-r", "closed"), (1, b"", b"closed unreadable\n"))
+
+
+class CommandLine(ShrinkleCase):
+    def test_usage_errors(self):
+        self.assertEqual(self.run_shrinkle("-x"), (1, b"", b"Unknown flag: 'x'; " + USAGE))
+        self.assertEqual(self.run_shrinkle("-b"), (1, b"", b"Missing maxbits\n" + USAGE))
+
+    def test_version_then_compresses(self):
+        self.assertEqual(self.run_shrinkle("-V", data=b"ABABABA"), (2, ABABABA_Z, VERSION))
+        self.assertEqual(self.run_shrinkle("-b12", "-V", data=b"")[2], VERSION)
+
+    def test_verbose_lines(self):
+        data = text_data(100000)
+        self.write("notes", data)
+        status, _, err = self.run_shrinkle("-v", "notes")
+        self.assertEqual(status, 0)
+        size = os.path.getsize(self.path("notes.Z"))
+        self.assertEqual(err, ("notes: Compression: %s -- replaced with notes.Z\n"
+                               % percentage(len(data) - size, len(data))).encode())
+        self.assertEqual(self.run_shrinkle("-dv", "notes.Z"),
+                         (0, b"", b"notes.Z:  -- replaced with notes\n"))
+        self.write("tiny", b"ABABABA")
+        self.assertEqual(self.run_shrinkle("-v", "tiny"),
+                         (2, b"", b"tiny: Compression: -14.28%No compression -- tiny unchanged\n"))
+        self.assertEqual(self.run_shrinkle("-v", data=b"ABABABA"),
+                         (2, ABABABA_Z, b"Compression: -14.28%\n"))
+
+
+def gzip_path():
+    return shutil.which("gzip")
+
+
+class RoundTrips(ShrinkleCase):
+    def inputs(self):
+        rng = random.Random(5)
+        noise = bytes(rng.getrandbits(8) for _ in range(150000))
+        runs = b"".join(bytes([rng.randrange(3)]) * rng.randrange(1, 600) for _ in range(800))
+        return {"empty": b"", "one": b"z", "text": text_data(400000), "noise": noise,
+                "runs": runs, "mixed": text_data(300000, 9) + noise}
+
+    def test_every_width_and_mode_round_trips_and_reads_in_gzip(self):
+        gzip = gzip_path()
+        for name, data in self.inputs().items():
+            path = self.write(name, data)
+            for bits in range(9, 17):
+                for extra in ([], ["-C"], ["-n"], ["-C", "-n"]):
+                    with self.subTest(name=name, bits=bits, extra=extra):
+                        status, packed, _ = self.run_shrinkle("-c", "-b%d" % bits, *extra, path)
+                        self.assertIn(status, (0, 2))
+                        back = self.run_shrinkle("-dc", "-b%d" % bits, *extra, data=packed)
+                        self.assertEqual(back[0], 0)
+                        self.assertEqual(back[1], data)
+                        if gzip and "-n" not in extra:
+                            proc = subprocess.run([gzip, "-dc"], input=packed,
+                                                  stdout=subprocess.PIPE, timeout=60)
+                            self.assertEqual(proc.stdout, data)
+
+    def test_tens_of_megabytes_fill_the_table_and_clear(self):
+        rng = random.Random(8)
+        data = text_data(12_000_000, 4) + bytes(rng.getrandbits(8) for _ in range(3_000_000)) \
+            + text_data(5_000_000, 6)
+        self.write("big", data)
+        self.assertEqual(self.run_shrinkle("big")[0], 0)
+        gzip = gzip_path()
+        if gzip:
+            proc = subprocess.run([gzip, "-dc", self.path("big.Z")], stdout=subprocess.PIPE,
+                                  timeout=120)
+            self.assertTrue(proc.stdout == data)
+        self.assertEqual(self.run_shrinkle("-d", "big.Z")[0], 0)
+        self.assertTrue(self.read("big") == data)
+
+    def test_several_inputs_compress_as_if_alone(self):
+        files = {"a": text_data(30000, 1), "b": bytes(range(256)) * 20, "c": text_data(3000, 2)}
+        alone = {}
+        for name, data in files.items():
+            path = self.write(name, data)
+            alone[name] = self.run_shrinkle("-c", path)[1]
+        together = self.run_shrinkle("-c", *[self.path(n) for n in files])[1]
+        self.assertEqual(together, b"".join(alone.values()))
+
+
+if __name__ == "__main__":
+    unittest.main()

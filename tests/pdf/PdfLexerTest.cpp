@@ -1,0 +1,310 @@
+#include "pdf/PdfLexer.h"
+#include "base/Settings.h"
+#include "pdf/PdfArray.h"
+#include "pdf/PdfObject.h"
+#include "stream/FileStream.h"
+#include "support/ByteFile.h"
+#include "support/ObjectText.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace {
+// Every token up to eof, as "a | b | c".
+std::string tokensOf(PdfLexer* lexer) {
+    std::string out;
+    for (int i = 0; i < 100000; ++i) {
+        PdfObject token;
+        lexer->readToken(&token);
+        if (token.isEnd())
+            return out;
+        out += (out.empty() ? "" : " | ") + objectText(token);
+        token.clear();
+    }
+    return out + " | (no eof)";
+}
+
+struct Lexed {
+    std::string tokens;
+    std::string messages;
+};
+
+Lexed lex(const std::string& bytes) {
+    FILE* f = fileWithBytes(bytes);
+    PdfLexer* lexer = new PdfLexer(fileRegion(f, 0, -1));
+    testing::internal::CaptureStderr();
+    Lexed result;
+    result.tokens = tokensOf(lexer);
+    result.messages = testing::internal::GetCapturedStderr();
+    delete lexer;
+    fclose(f);
+    return result;
+}
+
+struct Row {
+    const char* name;
+    std::string input;
+    std::string tokens;
+    const char* messages;
+};
+
+void runRows(const Row* rows, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        Lexed got = lex(rows[i].input);
+        EXPECT_EQ(got.tokens, rows[i].tokens) << rows[i].name;
+        EXPECT_EQ(got.messages, rows[i].messages) << rows[i].name;
+    }
+}
+
+#define RUN_ROWS(rows) runRows(rows, sizeof(rows) / sizeof(rows[0]))
+} // namespace
+
+TEST(PdfLexer, LiteralStrings) {
+    const Row rows[] = {
+        {"nested", "(a(b)c)", "str:a(b)c", ""},
+        {"escaped parenthesis", "(a\\)b)", "str:a)b", ""},
+        {"escaped backslash", "(x\\\\y)", "str:x\\x5cy", ""},
+        {"octal stops after three", "(\\101\\1012)", "str:AA2", ""},
+        {"octal modulo 256", "(\\777)", "str:\\xff", ""},
+        {"short octal", "(\\0a\\12)", "str:\\x00a\\x0a", ""},
+        {"named escapes", "(\\n\\r\\t\\b\\f)", "str:\\x0a\\x0d\\x09\\x08\\x0c", ""},
+        {"unknown escape drops the backslash", "(\\q)", "str:q", ""},
+        {"continuation lf", "(ab\\\ncd)", "str:abcd", ""},
+        {"continuation crlf", "(ab\\\r\ncd)", "str:abcd", ""},
+        {"continuation cr", "(ab\\\rcd)", "str:abcd", ""},
+        {"raw lf", "(a\nb)", "str:a\\x0ab", ""},
+        {"raw crlf is one lf", "(a\r\nb)", "str:a\\x0ab", ""},
+        {"raw cr is one lf", "(a\rb)", "str:a\\x0ab", ""},
+        {"two raw cr", "(a\r\rb)", "str:a\\x0a\\x0ab", ""},
+        {"raw lf cr", "(a\n\rb)", "str:a\\x0a\\x0ab", ""},
+        {"empty", "()", "str:", ""},
+        {"zero byte", std::string("(a\0b)", 5), "str:a\\x00b", ""},
+        {"unterminated", "(abc", "str:abc", "Error: Unterminated string\n"},
+        {"backslash at the end", "(ab\\", "str:ab", "Error: Unterminated string\n"},
+        {"unbalanced nesting", "(a(b)", "str:a(b)", "Error: Unterminated string\n"},
+        {"followed by a token", "(a)b", "str:a | cmd:b", ""},
+    };
+    RUN_ROWS(rows);
+}
+
+TEST(PdfLexer, LongStringsHaveNoLimit) {
+    for (size_t length : {127u, 128u, 129u, 256u, 1000u}) {
+        std::string body;
+        for (size_t i = 0; i < length; ++i)
+            body += static_cast<char>('a' + i % 26);
+        EXPECT_EQ(lex("(" + body + ")").tokens, "str:" + body) << length;
+        std::string hex;
+        for (char c : body) {
+            char pair[3];
+            snprintf(pair, sizeof pair, "%02X", static_cast<unsigned char>(c));
+            hex += pair;
+        }
+        EXPECT_EQ(lex("<" + hex + ">").tokens, "str:" + body) << length;
+    }
+}
+
+TEST(PdfLexer, Numbers) {
+    const Row rows[] = {
+        {"integer", "42", "int:42", ""},
+        {"negative", "-12", "int:-12", ""},
+        {"lone minus", "-", "int:0", ""},
+        {"lone point", ".", "real:0", ""},
+        {"minus point", "-.", "real:0", ""},
+        {"minus point five", "-.5", "real:-0.5", ""},
+        {"point five", ".5", "real:0.5", ""},
+        {"trailing point", "5.", "real:5", ""},
+        {"real", "3.25", "real:3.25", ""},
+        {"two points", "1.2.3", "real:1.2 | real:0.3", ""},
+        {"digits then letters", "12abc", "int:12 | cmd:abc", ""},
+        {"plus is a command", "+5", "cmd:+5", ""},
+        {"wraps to zero", "4294967296", "int:0", ""},
+        {"wraps to negative", "2147483648", "int:-2147483648", ""},
+        {"negative wrap", "-4294967297", "int:-1", ""},
+        {"double minus", "--5", "int:0 | int:-5", ""},
+        {"many digits of fraction", "0.00000000000000000000000000001", "real:1e-29", ""},
+    };
+    RUN_ROWS(rows);
+}
+
+TEST(PdfLexer, Names) {
+    std::string longName(200, 'n');
+    const Row rows[] = {
+        {"plain", "/Type", "name:Type", ""},
+        {"escaped space", "/A#20B", "name:A B", ""},
+        {"bad second digit eats the byte", "/A#2 ", "name:A ",
+         "Error (5): Illegal digit in hex char in name\n"},
+        {"and the name goes on", "/A#2 x y", "name:A x | cmd:y",
+         "Error (5): Illegal digit in hex char in name\n"},
+        {"escape at the end", "/A#4", "name:A@", "Error: Illegal digit in hex char in name\n"},
+        {"number sign kept", "/A#zz", "name:A#zz", ""},
+        {"escaped zero ends the text", "/A#00B", "name:A", ""},
+        {"empty", "/ 1", "name: | int:1", ""},
+        {"two names", "/A/B", "name:A | name:B", ""},
+        {"form feed joins", "/A\fB", "name:A\\x0cB", ""},
+        {"vertical tab joins", "/A\vB", "name:A\\x0bB", ""},
+        {"delimiters end", "/A(b)", "name:A | str:b", ""},
+        {"high bytes", "/\xe9t\xe9", "name:\\xe9t\\xe9", ""},
+        {"200 bytes", "/" + longName,
+         "name:" + std::string(127, 'n') + " | cmd:" + std::string(72, 'n'),
+         "Error (129): Name token too long\n"},
+    };
+    RUN_ROWS(rows);
+}
+
+TEST(PdfLexer, HexStrings) {
+    const Row rows[] = {
+        {"spaced", "<48 65 6C6C 6F>", "str:Hello", ""},
+        {"lower case", "<6c6C>", "str:ll", ""},
+        {"odd digit count", "<414>", "str:A@", ""},
+        {"bad character", "<4G>", "str:@", "Error (3): Illegal character <47> in hex string\n"},
+        {"empty", "<>", "str:", ""},
+        {"form feed is white", "<4\f1>", "str:A", ""},
+        {"unterminated", "<41", "str:A", "Error: Unterminated hex string\n"},
+        {"unterminated odd", "<4", "str:@", "Error: Unterminated hex string\n"},
+    };
+    RUN_ROWS(rows);
+}
+
+TEST(PdfLexer, CommandsAndDelimiters) {
+    std::string longCommand(300, 'c');
+    const Row rows[] = {
+        {"keywords", "true false null", "bool:true | bool:false | null", ""},
+        {"keyword prefix", "truex nul", "cmd:truex | cmd:nul", ""},
+        {"brackets", "[1]", "cmd:[ | int:1 | cmd:]", ""},
+        {"dictionary marks", "<<>>", "cmd:<< | cmd:>>", ""},
+        {"brace", "{", "error", "Error (1): Illegal character '{'\n"},
+        {"closing brace", "}x", "error | cmd:x", "Error (1): Illegal character '}'\n"},
+        {"closing parenthesis", ")", "error", "Error (1): Illegal character ')'\n"},
+        {"lone greater-than", "> x", "error | cmd:x", "Error (1): Illegal character '>'\n"},
+        {"comment to the end", "% comment", "", ""},
+        {"comment line", "1 % c\n2", "int:1 | int:2", ""},
+        {"comment cr", "1%c\r2", "int:1 | int:2", ""},
+        {"comment ends a command", "BT%x\nET", "cmd:BT | cmd:ET", ""},
+        {"form feed separates tokens", "a \f b", "cmd:a | cmd:b", ""},
+        {"form feed joins a command", "a\fb", "cmd:a\\x0cb", ""},
+        {"zero byte starts a command", std::string("\0 x", 3), "cmd: | cmd:x", ""},
+        {"operators", "q 1 0 0 1 0 0 cm Q",
+         "cmd:q | int:1 | int:0 | int:0 | int:1 | int:0 | int:0 | cmd:cm | cmd:Q", ""},
+        {"quotes", "' \" T*", "cmd:' | cmd:\" | cmd:T*", ""},
+        {"300-byte command", longCommand,
+         "cmd:" + std::string(127, 'c') + " | cmd:" + std::string(127, 'c') +
+             " | cmd:" + std::string(44, 'c'),
+         "Error (128): Command token too long\nError (256): Command token too long\n"},
+    };
+    RUN_ROWS(rows);
+}
+
+TEST(PdfLexer, StreamsReadAsOneSequence) {
+    struct SeqRow {
+        const char* name;
+        std::string bytes;
+        std::vector<int64_t> cuts; // stream boundaries inside bytes
+        const char* tokens;
+    } rows[] = {
+        {"line feed between",
+         "0 0 m\n10 10 l S",
+         {6},
+         "int:0 | int:0 | cmd:m | int:10 | int:10 | cmd:l | cmd:S"},
+        {"commands join",
+         "0 0 m10 10 l S",
+         {5},
+         "int:0 | int:0 | cmd:m10 | int:10 | cmd:l | cmd:S"},
+        {"BT across", "BT", {1}, "cmd:BT"},
+        {"empty stream between", "BT", {1, 1}, "cmd:BT"},
+        {"string across", "(ab)", {2}, "str:ab"},
+        {"one stream", "1 2", {}, "int:1 | int:2"},
+    };
+    for (const SeqRow& row : rows) {
+        FILE* f = fileWithBytes(row.bytes);
+        PdfObject list;
+        list.setNewArray();
+        int64_t from = 0;
+        std::vector<int64_t> ends = row.cuts;
+        ends.push_back(static_cast<int64_t>(row.bytes.size()));
+        for (int64_t to : ends) {
+            PdfObject s;
+            list.arrayAppend(s.setStream(fileRegion(f, from, to - from)));
+            from = to;
+        }
+        PdfLexer* lexer = new PdfLexer(&list);
+        EXPECT_EQ(tokensOf(lexer), row.tokens) << row.name;
+        EXPECT_EQ(lexer->currentStream(), nullptr) << row.name;
+        EXPECT_EQ(lexer->position(), -1) << row.name;
+        delete lexer;
+        list.clear();
+        fclose(f);
+    }
+}
+
+TEST(PdfLexer, EmptyListAndStreamObject) {
+    PdfObject list;
+    list.setNewArray();
+    PdfLexer* empty = new PdfLexer(&list);
+    EXPECT_EQ(tokensOf(empty), "");
+    EXPECT_EQ(empty->nextChar(), -1);
+    delete empty;
+    list.clear();
+
+    FILE* f = fileWithBytes("Tj");
+    PdfObject s;
+    s.setStream(fileRegion(f, 0, -1));
+    PdfLexer* one = new PdfLexer(&s);
+    EXPECT_EQ(tokensOf(one), "cmd:Tj");
+    delete one;
+    s.clear();
+    fclose(f);
+}
+
+TEST(PdfLexer, SkipLinePositionAndSeek) {
+    FILE* f = fileWithBytes("ab\r\ncd\ref\ngh");
+    PdfLexer* lexer = new PdfLexer(fileRegion(f, 0, -1));
+    EXPECT_EQ(lexer->position(), 0);
+    lexer->skipLine();
+    EXPECT_EQ(lexer->position(), 4);
+    EXPECT_EQ(lexer->lookAhead(), 'c');
+    lexer->skipLine();
+    EXPECT_EQ(lexer->nextChar(), 'e');
+    lexer->skipLine();
+    EXPECT_EQ(lexer->position(), 10);
+    lexer->seek(3);
+    EXPECT_EQ(lexer->nextChar(), '\n');
+    lexer->seek(-2);
+    EXPECT_EQ(lexer->nextChar(), 'g');
+    lexer->skipLine();
+    EXPECT_EQ(lexer->nextChar(), -1);
+    EXPECT_EQ(lexer->position(), -1);
+    lexer->seek(0); // nothing left to reposition
+    EXPECT_EQ(lexer->nextChar(), -1);
+    delete lexer;
+    fclose(f);
+}
+
+TEST(PdfLexer, RandomBytesAlwaysReachTheEnd) {
+    settings.quiet = 1;
+    std::mt19937 random(7);
+    const char alphabet[] = "()<>[]{}/%#\\\r\n \t\f01234567.-+abefnrtRx\0\xff";
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        int length = static_cast<int>(random() % 300);
+        for (int i = 0; i < length; ++i)
+            bytes += random() % 4 ? alphabet[random() % (sizeof alphabet - 1)]
+                                  : static_cast<char>(random());
+        FILE* f = fileWithBytes(bytes);
+        PdfLexer* lexer = new PdfLexer(fileRegion(f, 0, -1));
+        int tokens = 0;
+        for (;; ++tokens) {
+            PdfObject token;
+            lexer->readToken(&token);
+            bool end = token.isEnd();
+            token.clear();
+            if (end || tokens > length + 1)
+                break;
+        }
+        EXPECT_LE(tokens, length) << round;
+        delete lexer;
+        fclose(f);
+    }
+    settings.quiet = 0;
+}

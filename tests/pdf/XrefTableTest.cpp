@@ -1,0 +1,357 @@
+#include "pdf/XrefTable.h"
+#include "support/ObjectText.h"
+#include "support/OpenedPdf.h"
+#include "support/PdfBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const char damaged[] = "Error (0): PDF file is damaged - attempting to reconstruct xref table...\n";
+const char noTrailer[] = "Error: Couldn't find trailer dictionary\n";
+
+const char catalog[] = "<< /Type /Catalog /Pages 2 0 R >>";
+
+std::string threeObjects() { return classicFile({catalog, "42", "/Three"}); }
+
+// The file's startxref number replaced by another.
+std::string withStartxref(std::string data, const std::string& number) {
+    size_t at = data.rfind("startxref\n") + 10;
+    size_t end = data.find('\n', at);
+    return data.replace(at, end - at, number);
+}
+
+// Bytes without any cross-reference section: objects and a trailer line.
+std::string objectsOnly(const std::string& body, const std::string& trailer) {
+    return "%PDF-1.3\n" + body + trailer;
+}
+
+} // namespace
+
+TEST(XrefTable, ClassicTableLoadsObjects) {
+    OpenedTable t(threeObjects());
+    EXPECT_EQ(t.messages, "");
+    ASSERT_TRUE(t.table->isValid());
+    EXPECT_EQ(t.table->getSize(), 4);
+    EXPECT_EQ(t.table->rootNumber(), 1);
+    EXPECT_EQ(t.load(2), "int:42");
+    EXPECT_EQ(t.load(3), "name:Three");
+    EXPECT_EQ(activeXrefTable, t.table);
+}
+
+TEST(XrefTable, OffsetsCountFromTheHeader) {
+    PdfBytes pdf(std::string(300, 'j'));
+    pdf.add(1, catalog);
+    pdf.add(2, "(after junk)");
+    pdf.finish("/Size 3 /Root 1 0 R");
+    OpenedTable t(pdf.data);
+    EXPECT_EQ(t.messages, "");
+    EXPECT_EQ(t.load(2), "str:after junk");
+}
+
+TEST(XrefTable, UnloadableReferencesAreNull) {
+    OpenedTable t(threeObjects());
+    struct Row {
+        const char* name;
+        int num, gen;
+    } rows[] = {
+        {"negative number", -1, 0},
+        {"beyond the table", 4, 0},
+        {"far beyond the table", 2000000000, 0},
+        {"wrong generation", 2, 1},
+        {"free head entry", 0, 65535},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(t.load(row.num, row.gen), "null") << row.name;
+    EXPECT_EQ(t.loadMessages, "");
+}
+
+TEST(XrefTable, ObjectWhoseHeaderDoesNotMatchIsNull) {
+    // Entry 2 is given the offset of object 3.
+    std::string data = threeObjects();
+    size_t entries = data.find("0 4\n", data.find("xref")) + 4;
+    data.replace(entries + 2 * 20, 10, data.substr(entries + 3 * 20, 10));
+    OpenedTable t(data);
+    EXPECT_EQ(t.messages, "");
+    EXPECT_EQ(t.load(2), "null");
+    EXPECT_EQ(t.load(3), "name:Three");
+}
+
+TEST(XrefTable, IndirectLengthIsLoaded) {
+    OpenedTable t(classicFile({catalog, "<< /Length 3 0 R >>\nstream\nabcde\nendstream", "5"}));
+    EXPECT_EQ(t.load(2), "stream");
+    EXPECT_EQ(t.loadMessages, "");
+}
+
+TEST(XrefTable, ObjectLoadingItselfGivesNull) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> objects;
+        int failures;
+    } rows[] = {
+        {"own length", {catalog, "<< /Length 2 0 R >>\nstream\nabc\nendstream"}, 1},
+        {"lengths of each other",
+         {catalog, "<< /Length 3 0 R >>\nstream\nabc\nendstream",
+          "<< /Length 2 0 R >>\nstream\nabc\nendstream"},
+         2},
+    };
+    for (const Row& row : rows) {
+        OpenedTable t(classicFile(row.objects));
+        EXPECT_EQ(t.load(2), "error") << row.name;
+        size_t failures = 0;
+        for (size_t at = t.loadMessages.find("Bad 'Length' attribute in stream");
+             at != std::string::npos;
+             at = t.loadMessages.find("Bad 'Length' attribute in stream", at + 1))
+            ++failures;
+        EXPECT_EQ(failures, static_cast<size_t>(row.failures)) << row.name << t.loadMessages;
+    }
+}
+
+TEST(XrefTable, LongChainsOfIndirectLengthsEnd) {
+    std::vector<std::string> objects = {catalog};
+    for (int i = 2; i < 200; ++i)
+        objects.push_back("<< /Length " + std::to_string(i + 1) + " 0 R >>\nstream\nx\nendstream");
+    objects.push_back("1");
+    OpenedTable t(classicFile(objects));
+    EXPECT_EQ(t.load(2), "error");
+    EXPECT_EQ(t.load(199), "stream");
+}
+
+TEST(XrefTable, IncrementalUpdateWins) {
+    PdfBytes pdf;
+    pdf.add(1, catalog);
+    pdf.add(2, "(old)");
+    pdf.add(3, "(kept)");
+    long long oldSection = pdf.finish("/Size 4 /Root 1 0 R /Marker /Old");
+    pdf.add(2, "(new)");
+    pdf.finish("/Size 4 /Root 1 0 R /Marker /New /Prev " + std::to_string(oldSection));
+    OpenedTable t(pdf.data);
+    EXPECT_EQ(t.messages, "");
+    EXPECT_EQ(t.load(2), "str:new");
+    EXPECT_EQ(t.load(3), "str:kept");
+    PdfObject marker;
+    t.table->trailer()->dictLookupRaw("Marker", &marker);
+    EXPECT_EQ(objectText(marker), "name:New");
+    marker.clear();
+}
+
+TEST(XrefTable, PrevChainOfThreeSections) {
+    PdfBytes pdf;
+    pdf.add(1, catalog);
+    pdf.add(2, "(one)");
+    pdf.add(3, "(one)");
+    pdf.add(4, "(one)");
+    long long s1 = pdf.finish("/Size 5 /Root 1 0 R");
+    pdf.add(2, "(two)");
+    pdf.add(3, "(two)");
+    long long s2 = pdf.finish("/Size 5 /Root 1 0 R /Prev " + std::to_string(s1));
+    pdf.add(2, "(three)");
+    pdf.finish("/Size 5 /Root 1 0 R /Prev " + std::to_string(s2));
+    OpenedTable t(pdf.data);
+    EXPECT_EQ(t.messages, "");
+    EXPECT_EQ(t.load(2), "str:three");
+    EXPECT_EQ(t.load(3), "str:two");
+    EXPECT_EQ(t.load(4), "str:one");
+}
+
+TEST(XrefTable, PrevLoopsEndTheWalk) {
+    struct Row {
+        const char* name;
+        bool twoSections;
+    } rows[] = {{"section is its own Prev", false}, {"two sections Prev each other", true}};
+    for (const Row& row : rows) {
+        PdfBytes pdf;
+        pdf.add(1, catalog);
+        pdf.add(2, "(old)");
+        if (!row.twoSections) {
+            pdf.finish("/Size 3 /Root 1 0 R /Prev " + std::to_string(pdf.offset()));
+        } else {
+            // The first section's Prev is patched to the second's offset.
+            pdf.finish("/Size 3 /Root 1 0 R /Prev 0000000000");
+            pdf.add(2, "(new)");
+            long long s1 = pdf.data.find("xref");
+            long long s2 = pdf.finish("/Size 3 /Root 1 0 R /Prev " + std::to_string(s1));
+            char digits[16];
+            snprintf(digits, sizeof digits, "%010lld", s2);
+            pdf.data.replace(pdf.data.find("/Prev 0000000000") + 6, 10, digits);
+        }
+        OpenedTable t(pdf.data);
+        EXPECT_EQ(t.messages, "") << row.name;
+        EXPECT_TRUE(t.table->isValid()) << row.name;
+        EXPECT_EQ(t.load(2), row.twoSections ? "str:new" : "str:old") << row.name;
+    }
+}
+
+TEST(XrefTable, EntriesBeyondSizeGrowTheTable) {
+    PdfBytes pdf;
+    pdf.add(1, catalog);
+    pdf.add(2, "42");
+    pdf.add(3, "(three)");
+    pdf.finish("/Size 2 /Root 1 0 R");
+    OpenedTable small(pdf.data);
+    EXPECT_EQ(small.messages, "");
+    EXPECT_EQ(small.table->getSize(), 4);
+    EXPECT_EQ(small.load(3), "str:three");
+}
+
+TEST(XrefTable, BrokenClassicTablesAreRebuilt) {
+    std::string good = threeObjects();
+    size_t xrefAt = good.find("xref");
+    struct Row {
+        const char* name;
+        std::string data;
+    } rows[] = {
+        {"startxref two bytes early", withStartxref(good, std::to_string(xrefAt - 2))},
+        {"startxref past the end", withStartxref(good, "99999999")},
+        {"startxref far past the end", withStartxref(good, "99999999999999999999999")},
+        {"no startxref", good.substr(0, good.rfind("startxref"))},
+        {"Size of 2^31-1",
+         std::string(good).replace(good.find("/Size 4"), 7, "/Size 2147483647")},
+        {"negative Size", std::string(good).replace(good.find("/Size 4"), 7, "/Size -4")},
+        {"Size not direct", std::string(good).replace(good.find("/Size 4"), 7, "/Size 2 0 R")},
+        {"bad entry type",
+         std::string(good).replace(good.find(" n\r\n", xrefAt), 2, " x")},
+        {"truncated entry", good.substr(0, xrefAt + 50) + "\ntrailer\n<< /Size 4 /Root 1 0 R >>\n"
+                                                           "startxref\n" +
+                                std::to_string(xrefAt) + "\n%%EOF\n"},
+    };
+    for (const Row& row : rows) {
+        OpenedTable t(row.data);
+        EXPECT_EQ(t.messages.substr(0, sizeof damaged - 1), damaged) << row.name;
+        EXPECT_TRUE(t.table->isValid()) << row.name << t.messages;
+        EXPECT_EQ(t.load(2), "int:42") << row.name;
+        EXPECT_EQ(t.load(3), "name:Three") << row.name;
+    }
+}
+
+TEST(XrefTable, NewestTrailerWithoutRootIsRebuilt) {
+    PdfBytes pdf;
+    pdf.add(1, catalog);
+    pdf.add(2, "(old)");
+    long long first = pdf.finish("/Size 3 /Root 1 0 R");
+    pdf.add(2, "(new)");
+    pdf.finish("/Size 3 /Prev " + std::to_string(first));
+    OpenedTable t(pdf.data);
+    EXPECT_EQ(t.messages, damaged);
+    ASSERT_TRUE(t.table->isValid());
+    EXPECT_EQ(t.table->rootNumber(), 1);
+    EXPECT_EQ(t.load(2), "str:new");
+
+    OpenedTable none(std::string(threeObjects()).replace(threeObjects().find("/Root 1 0 R"), 11, ""));
+    EXPECT_EQ(none.messages, std::string(damaged) + noTrailer);
+    EXPECT_FALSE(none.table->isValid());
+}
+
+TEST(XrefTable, RebuildStartsFromAnEmptyTable) {
+    // The trailer's Size 9 is read, then the section turns out bad: the
+    // rebuilt table knows only what the scan found.
+    std::string data = threeObjects();
+    data.replace(data.find("/Size 4"), 7, "/Size 9");
+    data.replace(data.find(" n\r\n", data.find("xref")), 2, " ?");
+    OpenedTable t(data);
+    EXPECT_EQ(t.messages, damaged);
+    EXPECT_EQ(t.table->getSize(), 256);
+    for (int i = 4; i < 256; ++i)
+        EXPECT_LT(t.table->entry(i).offset, 0);
+}
+
+TEST(XrefTable, RebuildKeepsTheWinningDuplicate) {
+    struct Row {
+        const char* name;
+        std::string objects;
+        std::string expected;
+    } rows[] = {
+        {"equal generations: the later one",
+         "7 0 obj\n(first)\nendobj\n7 0 obj\n(second)\nendobj\n", "str:second"},
+        {"higher generation first", "7 1 obj\n(first)\nendobj\n7 0 obj\n(second)\nendobj\n",
+         "str:first"},
+    };
+    for (const Row& row : rows) {
+        OpenedTable t(objectsOnly("1 0 obj\n<< /Type /Catalog >>\nendobj\n" + row.objects,
+                                  "trailer\n<< /Root 1 0 R >>\n"));
+        EXPECT_EQ(t.messages, damaged) << row.name;
+        int gen = t.table->entry(7).generation;
+        EXPECT_EQ(t.load(7, gen), row.expected) << row.name;
+    }
+}
+
+TEST(XrefTable, RebuildTableSizes) {
+    struct Row {
+        const char* name;
+        std::string header;
+        int size;
+    } rows[] = {
+        {"highest 300", "300 0 obj\n1\nendobj\n", 512},
+        {"highest 255", "255 0 obj\n1\nendobj\n", 256},
+        {"highest 256", "256 0 obj\n1\nendobj\n", 512},
+        {"absurd number refused", "99999999999999 0 obj\n1\nendobj\n", 256},
+        {"number at the bound refused", "8388608 0 obj\n1\nendobj\n", 256},
+        {"twenty-digit number refused", "99999999999999999999 0 obj\n1\nendobj\n", 256},
+        {"no space before obj", "12 0obj\n1\nendobj\n", 256},
+        {"no generation", "12 obj\n1\nendobj\n", 256},
+    };
+    for (const Row& row : rows) {
+        OpenedTable t(objectsOnly("1 0 obj\n<< /Type /Catalog >>\nendobj\n" + row.header,
+                                  "trailer\n<< /Root 1 0 R >>\n"));
+        EXPECT_TRUE(t.table->isValid()) << row.name;
+        EXPECT_EQ(t.table->getSize(), row.size) << row.name;
+    }
+}
+
+TEST(XrefTable, RebuildReadsTrailerRightBehindTheKeyword) {
+    OpenedTable t(objectsOnly("1 0 obj\n<< /Type /Catalog >>\nendobj\n2 0 obj\n5\nendobj\n",
+                              "trailer<</Root 1 0 R>>\n"));
+    EXPECT_EQ(t.messages, damaged);
+    ASSERT_TRUE(t.table->isValid());
+    EXPECT_EQ(t.table->rootNumber(), 1);
+    EXPECT_EQ(t.load(2), "int:5");
+}
+
+TEST(XrefTable, RebuildTakesTheLastRoot) {
+    OpenedTable t(objectsOnly("1 0 obj\n1\nendobj\n2 0 obj\n2\nendobj\n",
+                              "trailer\n<< /Root 1 0 R >>\ntrailer\n<< /Root 2 0 R >>\n"
+                              "trailer\n<< /Info 1 0 R >>\n"));
+    ASSERT_TRUE(t.table->isValid());
+    EXPECT_EQ(t.table->rootNumber(), 2);
+}
+
+TEST(XrefTable, RebuildWithoutTrailerFails) {
+    struct Row {
+        const char* name;
+        std::string data;
+    } rows[] = {
+        {"no trailer", objectsOnly("1 0 obj\n<< /Type /Catalog >>\nendobj\n", "")},
+        {"trailer without Root",
+         objectsOnly("1 0 obj\n<< /Type /Catalog >>\nendobj\n", "trailer\n<< /Size 2 >>\n")},
+        {"trailer not a dictionary", objectsOnly("1 0 obj\n1\nendobj\n", "trailer\n42\n")},
+        {"empty file", ""},
+        {"header only", "%PDF-1.3\n"},
+        {"truncated", threeObjects().substr(0, 40)},
+    };
+    for (const Row& row : rows) {
+        OpenedTable t(row.data);
+        EXPECT_FALSE(t.table->isValid()) << row.name;
+        EXPECT_NE(t.messages.find(std::string(damaged) + noTrailer), std::string::npos)
+            << row.name << t.messages;
+        EXPECT_EQ(activeXrefTable, nullptr) << row.name;
+    }
+}
+
+TEST(XrefTable, EncryptedDocumentIsRefused) {
+    OpenedTable t(classicFile({catalog, "<< /Filter /Standard >>"}, "/Encrypt 2 0 R"));
+    EXPECT_EQ(t.messages,
+              "Error: PDF file is encrypted and cannot be displayed\n"
+              "Error: * Decryption support is currently not included in dorvik\n"
+              "Error: * due to legal restrictions: the U.S.A. still has bogus\n"
+              "Error: * export controls on cryptography software.\n");
+    EXPECT_FALSE(t.table->isValid());
+    EXPECT_EQ(activeXrefTable, nullptr);
+}
+
+TEST(XrefTable, EncryptToAMissingObjectIsNotEncryption) {
+    OpenedTable t(classicFile({catalog}, "/Encrypt 9 0 R"));
+    EXPECT_EQ(t.messages, "");
+    EXPECT_TRUE(t.table->isValid());
+}

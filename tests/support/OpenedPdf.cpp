@@ -1,0 +1,67 @@
+#include "support/OpenedPdf.h"
+
+#include "base/Settings.h"
+#include "pdf/PdfDocument.h"
+#include "pdf/XrefTable.h"
+#include "stream/FileStream.h"
+#include "support/ByteFile.h"
+#include "support/ObjectText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+void startCapture() {
+    settings.quiet = 0;
+    testing::internal::CaptureStderr();
+}
+
+} // namespace
+
+OpenedTable::OpenedTable(const std::string& bytes) : table(nullptr), file(fileWithBytes(bytes)) {
+    startCapture();
+    FileStream* whole = fileRegion(file, 0, -1);
+    whole->findHeader();
+    activeXrefTable = nullptr;
+    table = new XrefTable(whole);
+    delete whole;
+    messages = testing::internal::GetCapturedStderr();
+}
+
+OpenedTable::~OpenedTable() {
+    delete table;
+    fclose(file);
+}
+
+std::string OpenedTable::load(int num, int gen) {
+    startCapture();
+    PdfObject obj;
+    table->loadObject(num, gen, &obj);
+    std::string text = objectText(obj);
+    obj.clear();
+    loadMessages += testing::internal::GetCapturedStderr();
+    return text;
+}
+
+OpenedDocument::OpenedDocument(const std::string& bytes) : document(nullptr) {
+    char name[] = "/tmp/skrivel-docXXXXXX";
+    int fd = mkstemp(name);
+    path = name;
+    if (fd >= 0) {
+        ssize_t written = write(fd, bytes.data(), bytes.size());
+        (void)written;
+        close(fd);
+    }
+    startCapture();
+    activeXrefTable = nullptr;
+    document = new PdfDocument(new ByteString(path.c_str()));
+    messages = testing::internal::GetCapturedStderr();
+}
+
+OpenedDocument::~OpenedDocument() {
+    delete document;
+    unlink(path.c_str());
+}
