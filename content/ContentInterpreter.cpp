@@ -186,13 +186,12 @@ const ContentInterpreter::OperatorSpec ContentInterpreter::operators[] = {
 
 const int ContentInterpreter::operatorCount = sizeof(operators) / sizeof(operators[0]);
 
-const ContentInterpreter::OperatorSpec* ContentInterpreter::operatorTable(int* count) {
-    *count = operatorCount;
-    return operators;
+int ContentInterpreter::tableSize() {
+    return operatorCount;
 }
 
-const char* ContentInterpreter::operatorName(const OperatorSpec* spec) {
-    return spec->name;
+const char* ContentInterpreter::operatorNameAt(int i) {
+    return operators[i].name;
 }
 
 // ---------------------------------------------------------------------------

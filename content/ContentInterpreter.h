@@ -56,12 +56,12 @@ public:
     // The device hears flushOutput after this many operators.
     static constexpr int operatorsPerFlush = 200;
 
-    struct OperatorSpec;
-    // For tests: the operator table, sorted by the bytes of the names.
-    static const OperatorSpec* operatorTable(int* count);
-    static const char* operatorName(const OperatorSpec* spec);
+    // For tests: the operator table's size and names, in table order.
+    static int tableSize();
+    static const char* operatorNameAt(int i);
 
 private:
+    struct OperatorSpec;
     struct ResourceFrame;
     typedef void (ContentInterpreter::*OperatorHandler)(PdfObject args[], int numArgs);
 

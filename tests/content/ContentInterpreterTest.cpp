@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -139,14 +140,12 @@ std::string repeated(const std::string& text, int times) {
 } // namespace
 
 TEST(ContentInterpreter, OperatorTableIsSortedAndComplete) {
-    int count;
-    const ContentInterpreter::OperatorSpec* table = ContentInterpreter::operatorTable(&count);
-    ASSERT_EQ(count, 73);
-    for (int i = 1; i < count; ++i)
-        EXPECT_LT(strcmp(ContentInterpreter::operatorName(&table[i - 1]),
-                         ContentInterpreter::operatorName(&table[i])),
+    ASSERT_EQ(ContentInterpreter::tableSize(), 73);
+    for (int i = 1; i < ContentInterpreter::tableSize(); ++i)
+        EXPECT_LT(strcmp(ContentInterpreter::operatorNameAt(i - 1),
+                         ContentInterpreter::operatorNameAt(i)),
                   0)
-            << ContentInterpreter::operatorName(&table[i]);
+            << ContentInterpreter::operatorNameAt(i);
 }
 
 TEST(ContentInterpreter, PageSetUpAndTeardown) {
@@ -157,11 +156,13 @@ TEST(ContentInterpreter, PageSetUpAndTeardown) {
         const char* calls;
     } rows[] = {
         {"empty page", "", 0,
-         "beginPage 1, setDefaultMatrix, refreshAll, lineDashChanged, flatnessChanged, "
+         "usesTopDownCoordinates, beginPage 1, setDefaultMatrix, refreshAll, lineDashChanged, "
+         "flatnessChanged, "
          "lineJoinChanged, lineCapChanged, miterLimitChanged, lineWidthChanged, "
          "fillColorChanged 0 0 0, strokeColorChanged, fontChanged, deviceTag, finishPage"},
         {"page loop finishes", "", OutputDev::pageLoopFinishesTag,
-         "beginPage 1, setDefaultMatrix, refreshAll, lineDashChanged, flatnessChanged, "
+         "usesTopDownCoordinates, beginPage 1, setDefaultMatrix, refreshAll, lineDashChanged, "
+         "flatnessChanged, "
          "lineJoinChanged, lineCapChanged, miterLimitChanged, lineWidthChanged, "
          "fillColorChanged 0 0 0, strokeColorChanged, fontChanged, deviceTag"},
     };
@@ -197,7 +198,7 @@ TEST(ContentInterpreter, OperandChecksAndTheirMessages) {
     struct Row {
         const char* name;
         std::string content;
-        const char* messages;
+        std::string messages;
     } rows[] = {
         {"nine operands before re", "1 2 3 4 5 6 7 8 9 re",
          "Error: Too many args in content stream\n"
@@ -325,7 +326,7 @@ TEST(ContentInterpreter, TextShowingPerCharacter) {
          "drawCharacter a 100 206 12 0"},
         {"Td and T*", "BT /F1 10 Tf 14 TL 10 20 Td (a) Tj T* (b) Tj",
          "drawCharacter a 10 20 6 0, drawCharacter b 10 6 6 0"},
-        {"TD sets the leading", "BT /F1 10 Tf 0 -12 TD ' (a)", "drawCharacter a 0 -12 6 0"},
+        {"TD sets the leading", "BT /F1 10 Tf 0 -12 TD (a) '", "drawCharacter a 0 -24 6 0"},
         {"quote operators", "BT /F1 10 Tf 5 TL (a) ' 3 1 (b) \"",
          "drawCharacter a 0 -5 6 0, drawCharacter b 0 -10 7 0"},
     };
@@ -460,7 +461,7 @@ TEST(ContentInterpreter, FormsWithTheirOwnResourcesAndClip) {
         // 7: no Matrix, no FormType: drawn with the identity.
         streamObject("/Subtype /Form /BBox [0 0 1 1]", "0 0 m 1 1 l S"),
         // 8: Matrix of another kind.
-        streamObject("/Subtype /Form /BBox [0 0 1 1] /Matrix 5", "0 0 m 1 1 l S"),
+        streamObject("/Subtype /Form /FormType 1 /BBox [0 0 1 1] /Matrix 5", "0 0 m 1 1 l S"),
         // 9: no BBox.
         streamObject("/Subtype /Form /FormType 1", "0 0 m 1 1 l S"),
         // 10: a short Matrix.
