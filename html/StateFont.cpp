@@ -1,14 +1,14 @@
 #include "html/StateFont.h"
 
 #include "content/GraphicsState.h"
+#include "fonts/FontInfo.h"
 
 const ByteString* fontNameOf(const GraphicsState* state) {
-    (void)state;
-    return nullptr;
+    const FontInfo* font = state->getFont();
+    return font ? font->baseFontName() : nullptr;
 }
 
 const char* glyphNameOf(const GraphicsState* state, int code) {
-    (void)state;
-    (void)code;
-    return nullptr;
+    const FontInfo* font = state->getFont();
+    return font ? font->glyphNameOf(code) : nullptr;
 }

@@ -126,11 +126,6 @@ TEST(FontInfoTest, StringWidthSumsTheBytes) {
     EXPECT_NEAR(built.font->stringWidth(&high), 0, tolerance);
 }
 
-struct NameCheck {
-    int code;
-    const char* name; // null: no name
-};
-
 struct EncodingCase {
     const char* label;
     std::string dict;
@@ -227,13 +222,7 @@ TEST(FontInfoTest, EncodingProcedure) {
         ASSERT_NE(built.font->fontEncoding(), nullptr) << c.label;
         EXPECT_EQ(built.font->fontEncoding()->getSize(), c.size) << c.label;
         EXPECT_TRUE(built.font->fontEncoding()->ownsNames()) << c.label << ": a private copy";
-        for (const NameCheck& n : c.names) {
-            const char* got = built.font->glyphNameOf(n.code);
-            if (n.name)
-                EXPECT_STREQ(got, n.name) << c.label << " code " << n.code;
-            else
-                EXPECT_EQ(got, nullptr) << c.label << " code " << n.code;
-        }
+        expectNames(built.font->fontEncoding(), c.names, c.label);
         EXPECT_EQ(built.messages, c.messages) << c.label;
     }
 }

@@ -1,33 +1,57 @@
 #include "FontTestSupport.h"
 
-#include "pdf/PdfLexer.h"
-#include "pdf/PdfParser.h"
-#include "support/ByteFile.h"
+#include "fonts/FontFile.h"
+#include "fonts/GlyphEncoding.h"
+#include "support/PdfBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-ParsedObject::ParsedObject(const std::string& text) : file(fileWithBytes(text)), parser(nullptr) {
-    parser = new PdfParser(new PdfLexer(fileRegion(file, 0, -1)));
-    parser->readObject(&object);
+void expectNames(const GlyphEncoding* encoding, const std::vector<NameCheck>& names,
+                 const std::string& label) {
+    for (const NameCheck& n : names) {
+        const char* got = n.code < encoding->getSize() ? encoding->nameOf(n.code) : nullptr;
+        if (n.name)
+            EXPECT_STREQ(got, n.name) << label << " code " << n.code;
+        else
+            EXPECT_EQ(got, nullptr) << label << " code " << n.code;
+    }
 }
 
-ParsedObject::~ParsedObject() {
-    object.clear();
-    delete parser;
-    fclose(file);
+void expectBuiltInEncoding(FontFile* file, bool hasEncoding, const std::vector<NameCheck>& names,
+                           const std::string& label) {
+    GlyphEncoding* encoding = file->builtInEncoding(false);
+    ASSERT_EQ(encoding != nullptr, hasEncoding) << label;
+    if (!encoding)
+        return;
+    EXPECT_EQ(encoding->getSize(), 256) << label;
+    expectNames(encoding, names, label);
+}
+
+std::string readWholeFile(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return std::string();
+    std::string out;
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0)
+        out.append(chunk, n);
+    fclose(f);
+    return out;
 }
 
 void buildFont(const std::string& dictText, BuiltFont* out) {
-    ParsedObject parsed(dictText);
-    EXPECT_TRUE(parsed.get()->isDict()) << dictText;
-    if (!parsed.dict())
-        return;
-    testing::internal::CaptureStderr();
-    out->font = new FontInfo("F1", 10, 0, parsed.dict());
-    out->messages = testing::internal::GetCapturedStderr();
+    PdfObject dict = parsedObject(dictText);
+    EXPECT_TRUE(dict.isDict()) << dictText;
+    if (dict.isDict()) {
+        testing::internal::CaptureStderr();
+        out->font = new FontInfo("F1", 10, 0, dict.dictValue());
+        out->messages = testing::internal::GetCapturedStderr();
+    }
+    dict.clear();
 }
 
 ScratchDir::ScratchDir() {

@@ -1,6 +1,6 @@
-// Helpers for the font dictionary tests: an object parsed from PDF text,
-// a FontInfo built from a dictionary with the messages it reported, and a
-// scratch directory that a test fills with font files.
+// Helpers for the font tests: encoding checks, a FontInfo built from a
+// dictionary text with the messages it reported, and a scratch directory
+// that a test fills with font files.
 #pragma once
 
 #include "fonts/FontInfo.h"
@@ -9,21 +9,32 @@
 #include <cstdio>
 #include <string>
 
-class PdfParser;
+#include <vector>
 
-// One object parsed from text; the file behind it lives as long as it does.
-class ParsedObject {
-public:
-    explicit ParsedObject(const std::string& text);
-    ~ParsedObject();
-    PdfObject* get() { return &object; }
-    PdfDict* dict() { return object.isDict() ? object.dictValue() : nullptr; }
+class FontFile;
+class GlyphEncoding;
 
-private:
-    FILE* file;
-    PdfParser* parser;
-    PdfObject object;
+// A code and the glyph name expected for it; null: no name.
+struct NameCheck {
+    int code;
+    const char* name;
 };
+
+// Checks each code's name in the encoding; label names the failing row.
+void expectNames(const GlyphEncoding* encoding, const std::vector<NameCheck>& names,
+                 const std::string& label);
+
+// The program's encoding exists or not as expected; an existing one has 256
+// codes with the names given.
+void expectBuiltInEncoding(FontFile* file, bool hasEncoding, const std::vector<NameCheck>& names,
+                           const std::string& label);
+
+inline const unsigned char* programBytes(const std::string& s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+// The whole file, or an empty string when it cannot be read.
+std::string readWholeFile(const std::string& path);
 
 struct BuiltFont {
     FontInfo* font = nullptr;

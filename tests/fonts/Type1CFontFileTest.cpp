@@ -1,5 +1,6 @@
 #include "fonts/Type1CFontFile.h"
 #include "FontProgramBuilder.h"
+#include "FontTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,11 @@ using fontprograms::compactProgram;
 
 namespace {
 
-const unsigned char* bytes(const std::string& s) {
-    return reinterpret_cast<const unsigned char*>(s.data());
-}
-
-struct Expected {
-    int code;
-    const char* name; // null: no name
-};
-
 struct CompactCase {
     const char* label;
     CompactProgram program;
     bool hasEncoding;
-    std::vector<Expected> names;
+    std::vector<NameCheck> names;
 };
 
 CompactProgram withEncoding(const std::string& ownEncoding, int glyphCount = 4, int charset = 0) {
@@ -131,19 +123,9 @@ std::vector<CompactCase> compactCases() {
 TEST(Type1CFontFileTest, BuiltInEncodings) {
     for (const CompactCase& c : compactCases()) {
         std::string program = compactProgram(c.program);
-        Type1CFontFile file(bytes(program), program.size());
+        Type1CFontFile file(programBytes(program), program.size());
         EXPECT_STREQ(file.getName(), "TestFont") << c.label;
-        GlyphEncoding* encoding = file.builtInEncoding(false);
-        ASSERT_EQ(encoding != nullptr, c.hasEncoding) << c.label;
-        if (!encoding)
-            continue;
-        EXPECT_EQ(encoding->getSize(), 256) << c.label;
-        for (const Expected& e : c.names) {
-            if (e.name)
-                EXPECT_STREQ(encoding->nameOf(e.code), e.name) << c.label << " code " << e.code;
-            else
-                EXPECT_EQ(encoding->nameOf(e.code), nullptr) << c.label << " code " << e.code;
-        }
+        expectBuiltInEncoding(&file, c.hasEncoding, c.names, c.label);
     }
 }
 
@@ -162,7 +144,7 @@ TEST(Type1CFontFileTest, ProgramsWithoutAReadableStructureHaveNoEncoding) {
         {"encoding offset past the end", compactProgram(farAway)},
     };
     for (const Case& c : cases) {
-        Type1CFontFile file(bytes(c.program), c.program.size());
+        Type1CFontFile file(programBytes(c.program), c.program.size());
         EXPECT_EQ(file.builtInEncoding(false), nullptr) << c.label;
     }
 }
@@ -191,13 +173,14 @@ TEST(Type1CFontFileTest, TopDictionaryNumbers) {
         {"real cut off by the end", raw({30, 0x12}), 12, 2},
     };
     for (const Case& c : cases) {
-        Type1CFontFile::Number n = Type1CFontFile::readNumber(bytes(c.bytes), c.bytes.size(), 0);
+        Type1CFontFile::Number n =
+            Type1CFontFile::readNumber(programBytes(c.bytes), c.bytes.size(), 0);
         ASSERT_TRUE(n.valid) << c.label;
         EXPECT_DOUBLE_EQ(n.value, c.value) << c.label;
         EXPECT_EQ(n.next, c.length) << c.label;
     }
     std::string truncated = raw({28, 0xff});
-    EXPECT_FALSE(Type1CFontFile::readNumber(bytes(truncated), truncated.size(), 0).valid);
+    EXPECT_FALSE(Type1CFontFile::readNumber(programBytes(truncated), truncated.size(), 0).valid);
 }
 
 TEST(Type1CFontFileTest, OffsetOperandOf28IsUnsigned) {
@@ -211,7 +194,7 @@ TEST(Type1CFontFileTest, OffsetOperandOf28IsUnsigned) {
     program += raw({0, 1, 65});
     program.resize(70000, '\0');
     program += fontprograms::index({"a", "b"});
-    Type1CFontFile file(bytes(program), program.size());
+    Type1CFontFile file(programBytes(program), program.size());
     ASSERT_NE(file.builtInEncoding(false), nullptr);
     EXPECT_STREQ(file.builtInEncoding(false)->nameOf(65), "space");
 }
@@ -220,18 +203,20 @@ TEST(Type1CFontFileTest, IndexesWithWiderOffsets) {
     std::vector<std::string> elements = {"abc", "", "defg"};
     for (int size = 1; size <= 4; ++size) {
         std::string data = fontprograms::index(elements, size);
-        Type1CFontFile::Index index = Type1CFontFile::readIndex(bytes(data), data.size(), 0);
+        Type1CFontFile::Index index = Type1CFontFile::readIndex(programBytes(data), data.size(), 0);
         ASSERT_TRUE(index.valid) << size;
         EXPECT_EQ(index.count, 3);
         EXPECT_EQ(index.end, data.size());
         size_t start, end;
-        ASSERT_TRUE(Type1CFontFile::indexElement(bytes(data), data.size(), index, 2, &start, &end));
+        ASSERT_TRUE(
+            Type1CFontFile::indexElement(programBytes(data), data.size(), index, 2, &start, &end));
         EXPECT_EQ(data.substr(start, end - start), "defg");
         EXPECT_FALSE(
-            Type1CFontFile::indexElement(bytes(data), data.size(), index, 3, &start, &end));
+            Type1CFontFile::indexElement(programBytes(data), data.size(), index, 3, &start, &end));
     }
     std::string bad = card(1, 2) + raw({5, 1, 2});
-    EXPECT_FALSE(Type1CFontFile::readIndex(bytes(bad), bad.size(), 0).valid) << "offset size 5";
+    EXPECT_FALSE(Type1CFontFile::readIndex(programBytes(bad), bad.size(), 0).valid)
+        << "offset size 5";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "fonts/Type1FontFile.h"
 #include "FontProgramBuilder.h"
+#include "FontTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +13,11 @@ using fontprograms::type1Program;
 
 namespace {
 
-const unsigned char* bytes(const std::string& s) {
-    return reinterpret_cast<const unsigned char*>(s.data());
-}
-
-// code -> expected name; null: the code has no name.
-struct Expected {
-    int code;
-    const char* name;
-};
-
 struct Type1Case {
     const char* label;
     std::string program;
     bool hasEncoding;
-    std::vector<Expected> names;
+    std::vector<NameCheck> names;
 };
 
 std::vector<std::string> filler(int lines) {
@@ -111,18 +102,8 @@ std::vector<Type1Case> type1Cases() {
 
 TEST(Type1FontFileTest, BuiltInEncodings) {
     for (const Type1Case& c : type1Cases()) {
-        Type1FontFile file(bytes(c.program), c.program.size());
-        GlyphEncoding* encoding = file.builtInEncoding(false);
-        ASSERT_EQ(encoding != nullptr, c.hasEncoding) << c.label;
-        if (!encoding)
-            continue;
-        EXPECT_EQ(encoding->getSize(), 256) << c.label;
-        for (const Expected& e : c.names) {
-            if (e.name)
-                EXPECT_STREQ(encoding->nameOf(e.code), e.name) << c.label << " code " << e.code;
-            else
-                EXPECT_EQ(encoding->nameOf(e.code), nullptr) << c.label << " code " << e.code;
-        }
+        Type1FontFile file(programBytes(c.program), c.program.size());
+        expectBuiltInEncoding(&file, c.hasEncoding, c.names, c.label);
     }
 }
 
@@ -130,7 +111,7 @@ TEST(Type1FontFileTest, OnlyTheFirst255BytesOfALineCount) {
     std::string longName(300, 'x');
     std::string program =
         type1Program({"/Encoding 256 array\n", "dup 65 /" + longName + " put\n", "readonly def\n"});
-    Type1FontFile file(bytes(program), program.size());
+    Type1FontFile file(programBytes(program), program.size());
     GlyphEncoding* encoding = file.builtInEncoding(false);
     ASSERT_NE(encoding, nullptr);
     EXPECT_EQ(std::string(encoding->nameOf(65)), std::string(255 - 8, 'x'));
@@ -141,7 +122,7 @@ TEST(Type1FontFileTest, TakingOverTheEncoding) {
         type1Program({"/FontName /Demo def\n", "/Encoding StandardEncoding def\n"});
     GlyphEncoding* taken;
     {
-        Type1FontFile file(bytes(program), program.size());
+        Type1FontFile file(programBytes(program), program.size());
         EXPECT_STREQ(file.getName(), "Demo");
         taken = file.builtInEncoding(true);
         ASSERT_NE(taken, nullptr);
@@ -156,25 +137,12 @@ TEST(Type1FontFileTest, TakingOverTheEncoding) {
 // replacements, in both the text and the segmented form.
 struct InstalledCase {
     const char* path;
-    std::vector<Expected> names;
+    std::vector<NameCheck> names;
 };
-
-std::string readFile(const char* path) {
-    FILE* f = fopen(path, "rb");
-    if (!f)
-        return std::string();
-    std::string out;
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0)
-        out.append(chunk, n);
-    fclose(f);
-    return out;
-}
 
 TEST(Type1FontFileTest, InstalledPrograms) {
     const char* dir = "/usr/share/fonts/type1/urw-base35/";
-    if (readFile((std::string(dir) + "NimbusSans-Regular.t1").c_str()).empty())
+    if (readWholeFile(std::string(dir) + "NimbusSans-Regular.t1").empty())
         GTEST_SKIP() << "fonts-urw-base35 is not installed";
     const InstalledCase cases[] = {
         {"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1",
@@ -189,14 +157,13 @@ TEST(Type1FontFileTest, InstalledPrograms) {
          {{65, "Alpha"}, {254, "bracerightbt"}}},
     };
     for (const InstalledCase& c : cases) {
-        std::string program = readFile(c.path);
+        std::string program = readWholeFile(c.path);
         if (program.empty())
             continue;
-        Type1FontFile file(bytes(program), program.size());
+        Type1FontFile file(programBytes(program), program.size());
         GlyphEncoding* encoding = file.builtInEncoding(false);
         ASSERT_NE(encoding, nullptr) << c.path;
-        for (const Expected& e : c.names)
-            EXPECT_STREQ(encoding->nameOf(e.code), e.name) << c.path << " code " << e.code;
+        expectNames(encoding, c.names, c.path);
     }
 }
 

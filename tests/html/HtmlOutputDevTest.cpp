@@ -2,8 +2,11 @@
 #include "HtmlTestFiles.h"
 #include "base/Settings.h"
 #include "content/GraphicsState.h"
+#include "fonts/FontInfo.h"
 #include "html/PageText.h"
 #include "html/StatusStream.h"
+#include "pdf/PdfObject.h"
+#include "support/PdfBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -214,4 +217,68 @@ TEST_F(DeviceTest, CharactersFromTheStateBecomeFragments) {
     EXPECT_NE(document.find("height:1394;width:1077;}"), std::string::npos) << document;
     EXPECT_NE(document.find("<layer top=129 left=160>      \n </layer>\n"), std::string::npos)
         << document;
+}
+
+TEST_F(DeviceTest, FontNamesDecideHowGlyphNamesAreRead) {
+    struct Row {
+        const char* label;
+        const char* fontDict;
+        const char* text;
+    } rows[] = {
+        {"hexadecimal names",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+         "/Encoding << /Differences [1 /C41 /C1a /C42] >> >>",
+         "A\x1a"
+         "B"},
+        {"decimal names",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+         "/Encoding << /Differences [1 /C41 /C10 /C42] >> >>",
+         ")\n*"},
+        {"no names at all",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+         "/Encoding << /Differences [1 /uni0041 /g0 /a1234] >> >>",
+         "   "},
+    };
+    for (const Row& row : rows) {
+        PdfObject dict = parsedObject(row.fontDict);
+        ASSERT_TRUE(dict.isDict()) << row.label;
+        FontInfo font("F1", 10, 0, dict.dictValue());
+        testing::internal::CaptureStdout();
+        HtmlOutputDev* device = new HtmlOutputDev(base.c_str());
+        GraphicsState state(72, 0, 0, 612, 792, 0, true);
+        device->beginPage(1, &state);
+        state.setFont(&font, 12);
+        device->fontChanged(&state);
+        state.moveTextLine(100, 700);
+        showString(device, &state, "\x01\x02\x03");
+        const TextFragment* f = device->getPageText()->firstFragment();
+        std::string text = f ? std::string(f->getText()->cString(), f->getLength()) : "";
+        device->finishPage();
+        delete device;
+        testing::internal::GetCapturedStdout();
+        dict.clear();
+        EXPECT_EQ(text, row.text) << row.label;
+    }
+}
+
+TEST_F(DeviceTest, FontChangedWithoutAFontClearsTheHexFlag) {
+    PdfObject dict = parsedObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                                  "/Encoding << /Differences [1 /C41 /C1a] >> >>");
+    FontInfo font("F1", 10, 0, dict.dictValue());
+    testing::internal::CaptureStdout();
+    HtmlOutputDev* device = new HtmlOutputDev(base.c_str());
+    GraphicsState state(72, 0, 0, 612, 792, 0, true);
+    device->beginPage(1, &state);
+    state.setFont(&font, 12);
+    device->fontChanged(&state);
+    device->fontChanged(nullptr);
+    state.moveTextLine(100, 700);
+    showString(device, &state, "\x01");
+    const TextFragment* f = device->getPageText()->firstFragment();
+    std::string text = f ? std::string(f->getText()->cString(), f->getLength()) : "";
+    device->finishPage();
+    delete device;
+    testing::internal::GetCapturedStdout();
+    dict.clear();
+    EXPECT_EQ(text, ")");
 }

@@ -8,6 +8,7 @@
 #include "support/ObjectText.h"
 #include "support/OpenedPdf.h"
 #include "support/PdfBytes.h"
+#include "support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -253,4 +254,60 @@ TEST(DocCatalog, NameTreeWithoutDestsDictionary) {
     EXPECT_EQ(c.destination("x"), "[name:X]");
     OpenedCatalog none({"<< /Type /Catalog /Pages 2 0 R /Names 5 >>", pagesNode("", 0)});
     EXPECT_EQ(none.destination("x"), "null");
+}
+
+TEST(DocCatalog, MutatedFilesNeverCrash) {
+    // Open thousands of damaged variants of a small document: bytes
+    // overwritten, the file cut short, runs of bytes repeated.
+    std::string base = classicFile(
+        {"<< /Type /Catalog /Pages 2 0 R /Dests << /a [3 0 R /Fit] >> /Names << /Dests 5 0 R >> >>",
+         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 612 792] >>",
+         "<< /Type /Page /Parent 2 0 R /CropBox [0 0 300 300] /Rotate 90 >>",
+         "<< /Type /Page /Parent 2 0 R /Contents 6 0 R /Annots [] >>",
+         "<< /Kids [<< /Limits [(a) (z)] /Names [(b) [4 0 R /Fit] (c)] >>] >>",
+         "<< /Length 6 0 R >>\nstream\nBT ET\nendstream"});
+    const char noise[] = "0123456789 /<>[]()Robjtrailerxref\n\r%";
+    unsigned state = 12345;
+    auto next = [&state]() {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) & 0x7fff;
+    };
+    settings.quiet = 1;
+    for (int round = 0; round < 3000; ++round) {
+        std::string data = base;
+        int edits = 1 + next() % 4;
+        for (int e = 0; e < edits; ++e) {
+            size_t at = next() % data.size();
+            switch (next() % 3) {
+            case 0:
+                data[at] = noise[next() % (sizeof noise - 1)];
+                break;
+            case 1:
+                data.resize(at + 1);
+                break;
+            default:
+                data.insert(at, data.substr(at, next() % 40));
+                break;
+            }
+        }
+        OpenedTable t(data);
+        if (!t.table->isValid())
+            continue;
+        PdfObject obj;
+        t.table->catalogObject(&obj);
+        DocCatalog c(&obj);
+        obj.clear();
+        RecordingDevice dev(round % 2 ? 1234 : 0);
+        for (int n = 1; n <= c.pageCount() && n <= 3; ++n) {
+            if (c.page(n))
+                c.page(n)->render(&dev, 72, 0);
+        }
+        for (const char* name : {"a", "b", "c", "zz"}) {
+            ByteString key(name);
+            PdfObject dest;
+            c.namedDestinationArray(&key, &dest);
+            dest.clear();
+        }
+    }
+    settings.quiet = 0;
 }

@@ -2,14 +2,18 @@
 #include "base/Settings.h"
 #include "pdf/PdfArray.h"
 #include "pdf/PdfObject.h"
+#include "pdf/XrefTable.h"
 #include "stream/FileStream.h"
 #include "support/ByteFile.h"
 #include "support/ObjectText.h"
+#include "support/OpenedPdf.h"
+#include "support/PdfBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 // Every token up to eof, as "a | b | c".
@@ -307,4 +311,34 @@ TEST(PdfLexer, RandomBytesAlwaysReachTheEnd) {
         fclose(f);
     }
     settings.quiet = 0;
+}
+
+TEST(PdfLexer, ListOfReferencesToContentStreams) {
+    const char catalog[] = "<< /Type /Catalog >>";
+    OpenedTable t(classicFile({catalog, "<< /Length 6 >>\nstream\n0 0 m\n\nendstream",
+                               "<< /Length 9 >>\nstream\n10 10 l S\nendstream",
+                               "<< /Length 1 >>\nstream\nB\nendstream",
+                               "<< /Length 1 >>\nstream\nT\nendstream"}));
+    ASSERT_TRUE(t.table->isValid());
+    struct Row {
+        const char* name;
+        std::vector<int> objects;
+        const char* tokens;
+    } rows[] = {
+        {"two streams", {2, 3}, "int:0 | int:0 | cmd:m | int:10 | int:10 | cmd:l | cmd:S"},
+        {"command across", {4, 5}, "cmd:BT"},
+        {"reference to no stream", {1, 4, 5}, "cmd:BT"},
+    };
+    for (const Row& row : rows) {
+        PdfObject list;
+        list.setNewArray();
+        for (int num : row.objects) {
+            PdfObject ref;
+            list.arrayAppend(ref.setRef(num, 0));
+        }
+        PdfLexer* lexer = new PdfLexer(&list);
+        EXPECT_EQ(tokensOf(lexer), row.tokens) << row.name;
+        delete lexer;
+        list.clear();
+    }
 }

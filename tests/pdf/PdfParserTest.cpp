@@ -3,9 +3,12 @@
 #include "pdf/PdfDict.h"
 #include "pdf/PdfLexer.h"
 #include "pdf/PdfObject.h"
+#include "pdf/XrefTable.h"
 #include "stream/FileStream.h"
 #include "support/ByteFile.h"
 #include "support/ObjectText.h"
+#include "support/OpenedPdf.h"
+#include "support/PdfBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -241,4 +244,40 @@ TEST(PdfParser, RandomBytesAlwaysReachTheEnd) {
         fclose(f);
     }
     settings.quiet = 0;
+}
+
+TEST(PdfParser, IndirectLengthIsLoadedThroughTheTable) {
+    const char catalog[] = "<< /Type /Catalog >>";
+    struct Row {
+        const char* name;
+        const char* length;
+        const char* data;
+        const char* messages;
+    } rows[] = {
+        {"exact", "12", "hello world!", ""},
+        {"one short", "11", "hello world", "Missing 'endstream'"},
+        {"not an integer", "/Twelve", nullptr, "Bad 'Length' attribute in stream"},
+        {"negative", "-4", nullptr, "Bad 'Length' attribute in stream"},
+    };
+    for (const Row& row : rows) {
+        OpenedTable t(classicFile(
+            {catalog, row.length, "<< /Length 2 0 R >>\nstream\nhello world!\nendstream"}));
+        ASSERT_TRUE(t.table->isValid()) << row.name;
+        PdfObject obj;
+        testing::internal::CaptureStderr();
+        t.table->loadObject(3, 0, &obj);
+        std::string messages = testing::internal::GetCapturedStderr();
+        if (row.data) {
+            ASSERT_TRUE(obj.isStream()) << row.name;
+            obj.streamRestart();
+            EXPECT_EQ(readAll(obj.streamValue()), row.data) << row.name;
+        } else {
+            EXPECT_FALSE(obj.isStream()) << row.name;
+        }
+        EXPECT_NE(messages.find(row.messages), std::string::npos) << row.name << ": " << messages;
+        if (!*row.messages) {
+            EXPECT_EQ(messages, "") << row.name;
+        }
+        obj.clear();
+    }
 }

@@ -1,6 +1,5 @@
 #include "support/OpenedPdf.h"
 
-#include "base/Settings.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/XrefTable.h"
 #include "stream/FileStream.h"
@@ -15,7 +14,6 @@
 namespace {
 
 void startCapture() {
-    settings.quiet = 0;
     testing::internal::CaptureStderr();
 }
 

@@ -16,7 +16,10 @@ Low level, ``PdfBuilder``: appends to one byte buffer and records the offset
 of every object, so the cross-reference table it writes is exact.
 
     b = PdfBuilder(version="1.3")          # junk=b"..." goes before the header,
-                                           # header=b"..." replaces the header line
+                                           # header=b"..." replaces the header line;
+                                           # offsets_from_header=True makes every
+                                           # offset count from the header's "%"
+                                           # instead of the file's first byte
     font = b.obj({"Type": "Font", "Subtype": "Type1", "BaseFont": "Helvetica"})
     text = b.stream(b"BT /F1 12 Tf 72 720 Td (Hi) Tj ET")
     page = b.reserve()                     # a number now, the object later
@@ -57,7 +60,7 @@ import subprocess
 
 __all__ = [
     "Name", "Ref", "Raw", "HexString", "serialize", "PdfBuilder", "simple_pdf",
-    "Result", "run", "skrivel", "shrinkle",
+    "Result", "run", "skrivel", "shrinkle", "type1_font_program",
 ]
 
 
@@ -153,8 +156,9 @@ def serialize(value):
 class PdfBuilder:
     """Appends objects to a buffer and writes exact xref sections for them."""
 
-    def __init__(self, version="1.3", junk=b"", header=None):
+    def __init__(self, version="1.3", junk=b"", header=None, offsets_from_header=False):
         self.buf = bytearray(junk)
+        self.base = len(junk) if offsets_from_header else 0
         self.buf += header if header is not None else b"%PDF-" + version.encode("ascii") + b"\n"
         self.buf += b"%\xe2\xe3\xcf\xd3\n"
         self.next_num = 1
@@ -181,7 +185,7 @@ class PdfBuilder:
         if ref is None:
             ref = self.reserve()
         self.next_num = max(self.next_num, ref.num + 1)
-        self.offsets[(ref.num, ref.gen)] = len(self.buf)
+        self.offsets[(ref.num, ref.gen)] = len(self.buf) - self.base
         self.all_nums.add(ref.num)
         self.buf += b"%d %d obj\n" % (ref.num, ref.gen)
         return ref
@@ -230,7 +234,7 @@ class PdfBuilder:
         """Writes an xref section for the objects since the last one, the
         trailer (Size, Root, Prev when earlier sections exist, plus trailer
         entries given), startxref and %%EOF. Returns the section's offset."""
-        section = len(self.buf)
+        section = len(self.buf) - self.base
         first = not self.xref_offsets
         entries = {"Size": self.next_num if size is None else size}
         if root is not None:
@@ -283,6 +287,20 @@ def simple_pdf(pages, fonts=None, media_box=(0, 0, 612, 792), version="1.3",
         return b, root
     b.finish(root)
     return b.data()
+
+
+def type1_font_program(font_name, names):
+    """The text form of a Type 1 font program whose cleartext gives the
+    built-in encoding {code: glyph name}; the encrypted part is filler."""
+    lines = [b"%!PS-AdobeFont-1.0: " + font_name.encode("latin-1"),
+             b"/FontName /" + font_name.encode("latin-1") + b" def",
+             b"/Encoding 256 array",
+             b"0 1 255 {1 index exch /.notdef put} for"]
+    lines += [b"dup %d /%s put" % (code, name.encode("latin-1"))
+              for code, name in sorted(names.items())]
+    lines += [b"readonly def", b"currentdict end", b"currentfile eexec",
+              b"0123456789abcdef" * 4, b"cleartomark"]
+    return b"\n".join(lines) + b"\n"
 
 
 class Result:
