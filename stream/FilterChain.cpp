@@ -8,6 +8,7 @@
 #include "pdf/PdfDict.h"
 #include "pdf/PdfObject.h"
 #include "stream/EOFStream.h"
+#include "stream/FlateStream.h"
 
 #include <cstring>
 
@@ -44,8 +45,8 @@ Stream* buildCCITTFax(Stream*, const int*) {
 Stream* buildDCT(Stream*, const int*) {
     return nullptr;
 }
-Stream* buildFlate(Stream*, const int*) {
-    return nullptr;
+Stream* buildFlate(Stream* inner, const int* p) {
+    return new FlateStream(inner, p[0], p[1], p[2], p[3]);
 }
 
 const FilterParam lzwParams[] = {{"Predictor", false, 1},

@@ -1,0 +1,138 @@
+// The decoder of the FlateDecode filter: a two-byte zlib header followed by
+// deflate data, read from an inner stream that this stream owns and deletes.
+//
+// Decoded bytes collect in a 32768-byte circular window that is at once the
+// output handed to the reader and the history that back-references copy from.
+// Whenever the pending output is used up, the refill decodes in bulk as much
+// as the window can take without overwriting unread bytes; the per-byte read
+// is an inline step through the pending output. Nothing is allocated per
+// block or per byte, so even a stream that expands without end holds no more
+// than the window and the tables, and decodes only as far as it is read.
+//
+// A compressed byte is read from the inner stream only when one of its bits is
+// needed, so the decoder never reads past the end of the deflate data (inline
+// images keep their "EI" behind it) and every message is reported at the
+// offset of the next compressed byte. The Adler-32 trailer is never read.
+//
+// With a Predictor other than 1 a RowPredictor, owned by this stream, sits on
+// top: getNextChar and peekChar hand over to it and it pulls the decoded bytes
+// through getRawChar.
+#pragma once
+
+#include "stream/RowPredictor.h"
+#include "stream/Stream.h"
+
+#include <cstdint>
+
+class FileStream;
+
+class FlateStream : public Stream {
+public:
+    FlateStream(Stream* inner, int predictor, int columns, int colors, int bits);
+    ~FlateStream() override;
+
+    FlateStream(const FlateStream&) = delete;
+    FlateStream& operator=(const FlateStream&) = delete;
+
+    StreamType getStreamKind() override;
+    void restart() override;
+    int getNextChar() override {
+        if (predictor)
+            return predictor->getNextChar();
+        return next < end ? *next++ : takeAfterRefill();
+    }
+    int peekChar() override {
+        if (predictor)
+            return predictor->peekChar();
+        return next < end ? *next : peekAfterRefill();
+    }
+    int getRawChar() override { return next < end ? *next++ : takeAfterRefill(); }
+    int64_t getOffset() override;
+    Stream* getSourceStream() override;
+    FILE* getSourceFile() override;
+    PdfDict* getStreamDict() override;
+
+private:
+    // A decoding table for one alphabet. Each entry packs, from the low bit
+    // up, the code length (4 bits; 0 marks bit patterns that no code starts),
+    // a flag for a link to a second-level table (whose index width then sits
+    // in the length field) and the symbol or the link's offset (11 bits).
+    // The first-level table is indexed by the next rootBits input bits.
+    struct HuffmanTable {
+        static constexpr int rootBits = 10;
+        static constexpr int capacity = 2048;
+        uint16_t entries[capacity];
+        uint8_t shortest; // no code is shorter: that many bits are read at once
+    };
+
+    static constexpr uint32_t windowSize = 32768;
+    static constexpr uint32_t windowMask = windowSize - 1;
+
+    int takeAfterRefill();
+    int peekAfterRefill();
+    bool refill();
+    void decodeMore();
+    uint32_t copyStored(uint32_t out, uint32_t stop);
+    uint32_t decodeHuffman(uint32_t start, uint32_t out, uint32_t stop);
+    inline void copyMatch(uint32_t out, uint32_t length, uint32_t distance);
+    uint32_t truncatedBlock(uint32_t out);
+    bool beginBlock();
+    bool readStoredHeader();
+    bool readDynamicTables();
+    bool readCodeLengths(const HuffmanTable& codeLengthTable, int count);
+    void endStream();
+
+    // The compressed input. A byte is read only when a bit of it is needed;
+    // between symbols fewer than eight bits wait in the buffer, the rest of
+    // the byte last read. The hot loop works on a copy of it in registers.
+    struct BitReader {
+        Stream* stream;
+        // The stream again when it is a file region, whose inline byte read
+        // saves a virtual call per compressed byte.
+        FileStream* file;
+        uint32_t buffer; // next bit lowest
+        uint32_t count;
+
+        inline int nextByte();
+        inline bool pull();
+        inline int bits(uint32_t n);
+        // A symbol, -1 at the end of the data or badCode when no code of up
+        // to 15 bits matches (those bits are then the lowest in the buffer).
+        inline int symbol(const HuffmanTable& table);
+        static constexpr int badCode = -2;
+    };
+
+    inline int decodeSymbol(BitReader& in, const HuffmanTable& table);
+    inline bool readMatch(BitReader& in, int symbol, uint32_t& length, uint32_t& distance);
+    int reportBadCode(BitReader& in);
+
+    static bool buildTable(HuffmanTable& table, const uint8_t* lengths, int count);
+    static const HuffmanTable& fixedLiteralTable();
+    static const HuffmanTable& fixedDistanceTable();
+
+    Stream* innerStream;
+    RowPredictor* predictor;
+
+    // Pending output: [next, end) in the window, then [window, window +
+    // wrapped) when the last refill ran past the window's end.
+    uint8_t* next;
+    uint8_t* end;
+    uint32_t wrapped;
+    uint32_t writePos; // where the next decoded byte goes
+    uint32_t history;  // bytes written since the restart, at most windowSize
+
+    BitReader input;
+
+    bool compressedBlock;
+    bool endOfBlock;
+    bool endOfData; // the final block has begun, or an error ended the stream
+    uint32_t storedLength;
+
+    const HuffmanTable* literalTable;
+    const HuffmanTable* distanceTable;
+    HuffmanTable dynamicLiterals;
+    HuffmanTable dynamicDistances; // also holds the code-length code while a header is read
+    uint8_t codeLengths[288 + 30];
+
+    uint8_t window[windowSize];
+};

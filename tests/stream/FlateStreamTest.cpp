@@ -1,0 +1,662 @@
+#include "stream/FlateStream.h"
+
+#include "base/ErrorReport.h"
+#include "base/Memory.h"
+#include "base/Settings.h"
+#include "pdf/PdfObject.h"
+#include "stream/FileStream.h"
+#include "support/ByteFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Writes deflate data bit by bit: fields least significant bit first, Huffman
+// codes most significant bit first, as the format packs them.
+class BitWriter {
+public:
+    void field(uint32_t value, int n) {
+        for (int i = 0; i < n; ++i)
+            bit((value >> i) & 1);
+    }
+    void code(uint32_t value, int n) {
+        for (int i = n - 1; i >= 0; --i)
+            bit((value >> i) & 1);
+    }
+    void align() {
+        while (bits % 8)
+            bit(0);
+    }
+    void byte(uint8_t b) {
+        align();
+        field(b, 8);
+    }
+    // Fixed-code literal/length symbols and distance symbols.
+    void fixedSymbol(int s) {
+        if (s < 144)
+            code(0x30 + s, 8);
+        else if (s < 256)
+            code(0x190 + s - 144, 9);
+        else if (s < 280)
+            code(s - 256, 7);
+        else
+            code(0xc0 + s - 280, 8);
+    }
+    void fixedDistance(int d) { code(d, 5); }
+    // The three bits that begin a block: the final flag and the type
+    // (0 stored, 1 fixed codes, 2 dynamic codes, 3 not used).
+    void blockHeader(bool final, int type) {
+        field(final ? 1 : 0, 1);
+        field(type, 2);
+    }
+    // Offset of the byte that holds the next bit, counted with the zlib
+    // header in front: where a decoder that has just read the bits so far
+    // stands in its input.
+    int64_t offsetAfterBits() const { return 2 + (bits + 7) / 8; }
+    std::string zlib() const { return std::string("\x78\x9c", 2) + bytes; }
+
+private:
+    void bit(uint32_t b) {
+        if (bits % 8 == 0)
+            bytes.push_back(0);
+        bytes.back() = static_cast<char>(bytes.back() | (b << (bits % 8)));
+        ++bits;
+    }
+    std::string bytes;
+    int64_t bits = 0;
+};
+
+struct Decoded {
+    std::string output;
+    std::string messages;
+};
+
+// A file region holding the bytes, with the file it reads.
+class Compressed {
+public:
+    explicit Compressed(const std::string& bytes) : file(fileWithBytes(bytes)) {}
+    ~Compressed() { fclose(file); }
+    FileStream* stream() const { return fileRegion(file, 0, -1); }
+
+private:
+    FILE* file;
+};
+
+Decoded decode(const std::string& input, int predictor = 1, int columns = 1, int colors = 1,
+               int bits = 8) {
+    settings.quiet = 0;
+    initErrorReporting();
+    Compressed compressed(input);
+    FlateStream stream(compressed.stream(), predictor, columns, colors, bits);
+    testing::internal::CaptureStderr();
+    stream.restart();
+    Decoded d;
+    for (int c; (c = stream.getNextChar()) >= 0;)
+        d.output.push_back(static_cast<char>(c));
+    d.messages = testing::internal::GetCapturedStderr();
+    return d;
+}
+
+std::string message(int64_t pos, const std::string& text) {
+    return "Error (" + std::to_string(pos) + "): " + text + "\n";
+}
+
+// A header with the given CMF and FLG bits whose check bits are right.
+std::string zlibHeader(int cmf, int flg) {
+    flg &= ~0x1f;
+    flg |= (31 - (cmf * 256 + flg) % 31) % 31;
+    return {static_cast<char>(cmf), static_cast<char>(flg)};
+}
+
+// A fixed-code final block holding "hi".
+std::string fixedHi() {
+    BitWriter w;
+    w.blockHeader(true, 1);
+    w.fixedSymbol('h');
+    w.fixedSymbol('i');
+    w.fixedSymbol(256);
+    return w.zlib().substr(2);
+}
+
+TEST(FlateStream, Header) {
+    struct Row {
+        const char* name;
+        std::string input;
+        std::string output;
+        std::string messages;
+    } rows[] = {
+        {"usual header 78 9c", std::string("\x78\x9c", 2) + fixedHi(), "hi", ""},
+        {"check bits wrong, 78 9d", std::string("\x78\x9d", 2) + fixedHi(), "",
+         message(2, "Bad FCHECK in flate stream")},
+        {"method 7", zlibHeader(0x77, 0x80) + fixedHi(), "",
+         message(2, "Unknown compression method in flate stream")},
+        {"preset dictionary", zlibHeader(0x78, 0xa0) + fixedHi(), "",
+         message(2, "FDICT bit set in flate stream")},
+        {"window field 2", zlibHeader(0x28, 0x00) + fixedHi(), "hi", ""},
+        {"window field 15", zlibHeader(0xf8, 0xc0) + fixedHi(), "hi", ""},
+        {"no input", "", "", ""},
+        {"header cut short", "\x78", "", ""},
+        {"header only", "\x78\x9c", "", message(2, "Bad block header in flate stream")},
+    };
+    for (const Row& row : rows) {
+        Decoded d = decode(row.input);
+        EXPECT_EQ(d.output, row.output) << row.name;
+        EXPECT_EQ(d.messages, row.messages) << row.name;
+    }
+}
+
+// Hand-made block cases: each builds its input and names what it expects.
+struct BlockCase {
+    std::string input;
+    std::string output;
+    std::string messages;
+};
+
+BlockCase emptyStoredFinalBlock() {
+    BitWriter w;
+    w.blockHeader(true, 0);
+    for (int b : std::initializer_list<int>{0x00, 0x00, 0xff, 0xff})
+        w.byte(b);
+    return {w.zlib(), "", ""};
+}
+
+BlockCase storedBlockWithWrongComplement() {
+    BitWriter w;
+    w.blockHeader(true, 0);
+    for (int b : std::initializer_list<int>{0x03, 0x00, 0x00, 0x00, 'a', 'b', 'c'})
+        w.byte(b);
+    return {w.zlib(), "abc", message(7, "Bad uncompressed block length in flate stream")};
+}
+
+BlockCase storedBlockCutShort() {
+    BitWriter w;
+    w.blockHeader(true, 0);
+    for (int b : std::initializer_list<int>{0x0a, 0x00, 0xf5, 0xff, 'a', 'b', 'c'})
+        w.byte(b);
+    return {w.zlib(), "abc", ""};
+}
+
+BlockCase storedHeaderCutShort() {
+    BitWriter w;
+    w.blockHeader(true, 0);
+    w.byte(0x0a);
+    w.byte(0x00);
+    return {w.zlib(), "", message(5, "Bad block header in flate stream")};
+}
+
+BlockCase storedBlockAfterFixedBlock() {
+    BitWriter w;
+    w.blockHeader(false, 1);
+    w.fixedSymbol('x');
+    w.fixedSymbol(256);
+    w.blockHeader(true, 0);
+    for (int b : std::initializer_list<int>{0x02, 0x00, 0xfd, 0xff, 'y', 'z'})
+        w.byte(b);
+    return {w.zlib(), "xyz", ""};
+}
+
+BlockCase blockTypeThree() {
+    BitWriter w;
+    w.blockHeader(true, 3);
+    w.align();
+    return {w.zlib(), "", message(3, "Bad block header in flate stream")};
+}
+
+BlockCase noFinalBlock() {
+    BitWriter w;
+    w.blockHeader(false, 1);
+    w.fixedSymbol('a');
+    w.fixedSymbol('b');
+    w.fixedSymbol(256);
+    BlockCase c{w.zlib(), "ab", ""};
+    c.messages = message(static_cast<int64_t>(c.input.size()), "Bad block header in flate stream");
+    return c;
+}
+
+BlockCase dataEndsInsideFixedBlock() {
+    BitWriter w;
+    w.blockHeader(true, 1);
+    w.fixedSymbol('a');
+    w.fixedSymbol('b');
+    BlockCase c{w.zlib(), "ab", ""};
+    c.messages =
+        message(static_cast<int64_t>(c.input.size()), "Unexpected end of file in flate stream");
+    return c;
+}
+
+BlockCase longestCopyAtDistanceOne() {
+    BitWriter w;
+    w.blockHeader(true, 1);
+    w.fixedSymbol('a');
+    w.fixedSymbol(285);
+    w.fixedDistance(0);
+    w.fixedSymbol(256);
+    return {w.zlib(), std::string(259, 'a'), ""};
+}
+
+BlockCase copyWithExtraBits() {
+    // Length symbol 266 is 13 + 1 extra bit; distance symbol 4 is 5 + 1 extra bit.
+    BitWriter w;
+    w.blockHeader(true, 1);
+    for (char c : std::string("abcdef"))
+        w.fixedSymbol(c);
+    w.fixedSymbol(266);
+    w.field(1, 1);
+    w.fixedDistance(4);
+    w.field(1, 1);
+    w.fixedSymbol(256);
+    return {w.zlib(), "abcdefabcdefabcdefab", ""};
+}
+
+BlockCase symbols286And287CopyNothing() {
+    BitWriter w;
+    w.blockHeader(true, 1);
+    w.fixedSymbol('a');
+    w.fixedSymbol(286);
+    w.fixedDistance(3);
+    w.fixedSymbol(287);
+    w.fixedDistance(29);
+    w.field(0x1fff, 13);
+    w.fixedSymbol('b');
+    w.fixedSymbol(256);
+    return {w.zlib(), "ab", ""};
+}
+
+// The code is reported as read: 5 bits of the distance code, then ten more.
+BlockCase distanceCode(int d, const char* shown) {
+    BitWriter w;
+    w.blockHeader(true, 1);
+    w.fixedSymbol('a');
+    w.fixedSymbol(257);
+    w.fixedDistance(d);
+    w.code(0x155, 10);
+    int64_t at = w.offsetAfterBits();
+    w.byte(0);
+    std::string bad = std::string("Bad code (") + shown + ") in flate stream";
+    return {w.zlib(), "a",
+            message(at, bad) + message(at, "Unexpected end of file in flate stream")};
+}
+BlockCase distanceCode30() {
+    return distanceCode(30, "7955");
+}
+BlockCase distanceCode31() {
+    return distanceCode(31, "7d55");
+}
+
+BlockCase distanceCodeCutShort() {
+    BitWriter w;
+    w.blockHeader(true, 1);
+    w.fixedSymbol('a');
+    w.fixedSymbol(257);
+    w.fixedDistance(30);
+    BlockCase c{w.zlib(), "a", ""};
+    c.messages =
+        message(static_cast<int64_t>(c.input.size()), "Unexpected end of file in flate stream");
+    return c;
+}
+
+BlockCase distanceBeforeFirstByte() {
+    BitWriter w;
+    w.blockHeader(true, 1);
+    w.fixedSymbol('a');
+    w.fixedSymbol('b');
+    w.fixedSymbol(257);
+    w.fixedDistance(2); // distance 3, two bytes produced
+    int64_t at = w.offsetAfterBits();
+    w.fixedSymbol(256);
+    return {w.zlib(), "ab", message(at, "Copy distance too far back in flate stream")};
+}
+
+std::string badTable(int64_t at) {
+    return message(at, "Bad dynamic code table in flate stream") +
+           message(at, "Bad block header in flate stream");
+}
+
+// A dynamic header whose code-length code gives all 19 symbols 5 bits, so
+// that code-length symbol s is written as s in five bits.
+void dynamicHeader(BitWriter& w, int literals, int distances) {
+    w.blockHeader(true, 2);
+    w.field(literals - 257, 5);
+    w.field(distances - 1, 5);
+    w.field(19 - 4, 4);
+    for (int i = 0; i < 19; ++i)
+        w.field(5, 3);
+}
+
+// Lengths for 257 literal/length and 1 distance symbols: 'a' and 256 take one
+// bit (codes 0 and 1), distance 0 one bit. It starts with the symbol 16,
+// which repeats the length 0.
+void lengthsForA(BitWriter& w) {
+    w.code(16, 5);
+    w.field(3, 2); // 6 zeros: 0-5
+    w.code(18, 5);
+    w.field(80, 7); // 91 zeros: 6-96
+    w.code(1, 5);   // 'a'
+    w.code(18, 5);
+    w.field(127, 7); // 138 zeros: 98-235
+    w.code(18, 5);
+    w.field(9, 7); // 20 zeros: 236-255
+    w.code(1, 5);  // 256
+    w.code(1, 5);  // distance 0
+}
+
+BlockCase dynamicStartingWithRepeat() {
+    BitWriter w;
+    dynamicHeader(w, 257, 1);
+    lengthsForA(w);
+    w.code(0, 1);
+    w.code(0, 1);
+    w.code(1, 1);
+    return {w.zlib(), "aa", ""};
+}
+
+BlockCase dynamicRunPastCount() {
+    BitWriter w;
+    dynamicHeader(w, 257, 1);
+    w.code(18, 5);
+    w.field(127, 7);
+    w.code(18, 5);
+    w.field(110, 7); // 121 zeros where 120 remain
+    int64_t at = w.offsetAfterBits();
+    w.byte(0);
+    return {w.zlib(), "", badTable(at)};
+}
+
+BlockCase dynamicTooManyDistances() {
+    BitWriter w;
+    w.blockHeader(true, 2);
+    w.field(0, 5);
+    w.field(31, 5);
+    w.field(0, 4);
+    int64_t at = w.offsetAfterBits();
+    w.byte(0);
+    return {w.zlib(), "", badTable(at)};
+}
+
+BlockCase dynamicBadCodeLengthCode() {
+    // Only code-length symbol 18 has a code (0): a run of one bits matches nothing.
+    BitWriter w;
+    w.blockHeader(true, 2);
+    w.field(0, 5);
+    w.field(0, 5);
+    w.field(0, 4);
+    for (int length : {0, 0, 1, 0}) // symbols 16, 17, 18, 0
+        w.field(length, 3);
+    w.code(0x7fff, 15);
+    int64_t at = w.offsetAfterBits();
+    w.byte(0);
+    return {w.zlib(), "", message(at, "Bad code (7fff) in flate stream") + badTable(at)};
+}
+
+BlockCase dynamicHeaderCutShort() {
+    BitWriter w;
+    dynamicHeader(w, 257, 1);
+    w.code(18, 5);
+    BlockCase c{w.zlib(), "", ""};
+    int64_t end = static_cast<int64_t>(c.input.size());
+    c.messages = badTable(end);
+    return c;
+}
+
+TEST(FlateStream, Blocks) {
+    struct Row {
+        const char* name;
+        BlockCase (*make)();
+    } rows[] = {
+        {"empty stored final block", emptyStoredFinalBlock},
+        {"stored block with wrong NLEN", storedBlockWithWrongComplement},
+        {"stored block cut short", storedBlockCutShort},
+        {"stored header cut short", storedHeaderCutShort},
+        {"stored block after a fixed block", storedBlockAfterFixedBlock},
+        {"block type 3", blockTypeThree},
+        {"no final block", noFinalBlock},
+        {"data ends inside a fixed block", dataEndsInsideFixedBlock},
+        {"length 258 at distance 1", longestCopyAtDistanceOne},
+        {"copy with extra bits", copyWithExtraBits},
+        {"symbols 286 and 287", symbols286And287CopyNothing},
+        {"distance code 30", distanceCode30},
+        {"distance code 31", distanceCode31},
+        {"distance code cut short", distanceCodeCutShort},
+        {"distance before the first byte", distanceBeforeFirstByte},
+        {"dynamic table starting with 16", dynamicStartingWithRepeat},
+        {"dynamic run past the count", dynamicRunPastCount},
+        {"dynamic with 32 distance codes", dynamicTooManyDistances},
+        {"dynamic bad code-length code", dynamicBadCodeLengthCode},
+        {"dynamic header cut short", dynamicHeaderCutShort},
+    };
+    for (const Row& row : rows) {
+        BlockCase c = row.make();
+        Decoded d = decode(c.input);
+        EXPECT_EQ(d.output, c.output) << row.name;
+        EXPECT_EQ(d.messages, c.messages) << row.name;
+    }
+}
+
+TEST(FlateStream, PeekRestartAndRaw) {
+    Compressed compressed(longestCopyAtDistanceOne().input);
+    FlateStream stream(compressed.stream(), 1, 1, 1, 8);
+    EXPECT_EQ(stream.getStreamKind(), StreamType::Flate);
+    stream.restart();
+    EXPECT_EQ(stream.peekChar(), 'a');
+    EXPECT_EQ(stream.peekChar(), 'a');
+    std::string first = readAll(&stream);
+    EXPECT_EQ(first, std::string(259, 'a'));
+    EXPECT_EQ(stream.peekChar(), -1);
+    stream.restart();
+    std::string again;
+    for (int c; (c = stream.getRawChar()) >= 0;)
+        again.push_back(static_cast<char>(c));
+    EXPECT_EQ(again, first);
+}
+
+// Behind the deflate data lie the checksum and, for an inline image, the
+// rest of the page's content: the decoder leaves all of it unread.
+TEST(FlateStream, ReadsNoFurtherThanTheDataEnds) {
+    std::string input = std::string("\x78\x9c", 2) + fixedHi();
+    Compressed compressed(input + "\x12\x34\x56\x78"
+                                  "EI");
+    FlateStream stream(compressed.stream(), 1, 1, 1, 8);
+    stream.restart();
+    EXPECT_EQ(readAll(&stream), "hi");
+    EXPECT_EQ(stream.getOffset(), static_cast<int64_t>(input.size()));
+}
+
+TEST(FlateStream, PredictorOnTop) {
+    // Two PNG rows of three bytes (tag 2, up) in a stored block.
+    BitWriter w;
+    w.blockHeader(true, 0);
+    for (int b : std::initializer_list<int>{8, 0, 0xf7, 0xff, 2, 1, 2, 3, 2, 1, 1, 1})
+        w.byte(b);
+    Decoded d = decode(w.zlib(), 12, 3, 1, 8);
+    EXPECT_EQ(d.output, std::string("\x01\x02\x03\x02\x03\x04", 6));
+    EXPECT_EQ(d.messages, "");
+}
+
+// The filter chain builds the decoder for the full name and the abbreviation,
+// with the predictor the parameters ask for.
+TEST(FlateStream, BuiltByTheFilterChain) {
+    BitWriter w;
+    w.blockHeader(true, 0);
+    for (int b : {8, 0, 0xf7, 0xff, 2, 1, 2, 3, 2, 1, 1, 1})
+        w.byte(static_cast<uint8_t>(b));
+    struct Row {
+        const char* name;
+        const char* filter;
+        int predictor;
+        std::string output;
+    } rows[] = {
+        {"FlateDecode with PNG rows", "FlateDecode", 12,
+         std::string("\x01\x02\x03\x02\x03\x04", 6)},
+        {"Fl without predictor", "Fl", 1, std::string("\x02\x01\x02\x03\x02\x01\x01\x01", 8)},
+    };
+    for (const Row& row : rows) {
+        Compressed compressed(w.zlib());
+        PdfObject dict, value, params;
+        dict.setNewDict();
+        dict.dictInsert(copyCString("Filter"), value.setName(row.filter));
+        params.setNewDict();
+        params.dictInsert(copyCString("Predictor"), value.setInt(row.predictor));
+        params.dictInsert(copyCString("Columns"), value.setInt(3));
+        dict.dictInsert(copyCString("DecodeParms"), &params);
+        FileStream* file = compressed.stream();
+        Stream* chain = file->applyFilters(&dict);
+        EXPECT_EQ(chain->getStreamKind(), StreamType::Flate) << row.name;
+        chain->restart();
+        EXPECT_EQ(readAll(chain), row.output) << row.name;
+        delete chain;
+        dict.clear();
+    }
+}
+
+// Cases made by Python's zlib: see FlateStreamCases.py.
+class FlateCases : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string script = __FILE__;
+        script = script.substr(0, script.find_last_of('/') + 1) + "FlateStreamCases.py";
+        directory = "flate-cases";
+        std::string command = "python3 '" + script + "' " + directory;
+        available = system(command.c_str()) == 0;
+    }
+    void SetUp() override {
+        if (!available)
+            GTEST_SKIP() << "python3 with zlib is needed to make the cases";
+    }
+    static std::string read(const std::string& name) {
+        std::ifstream in(directory + "/" + name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static std::vector<std::pair<std::string, std::string>> cases() {
+        std::vector<std::pair<std::string, std::string>> list;
+        std::istringstream index(read("index.txt"));
+        std::string name, kind;
+        while (index >> name >> kind)
+            list.emplace_back(name, kind);
+        return list;
+    }
+    static std::string directory;
+    static bool available;
+};
+std::string FlateCases::directory;
+bool FlateCases::available = false;
+
+TEST_F(FlateCases, RoundTrips) {
+    auto list = cases();
+    ASSERT_GT(list.size(), 200u);
+    for (const auto& [name, kind] : list) {
+        std::string raw = read(name + ".raw");
+        Decoded d = decode(read(name + ".z"));
+        if (kind == "exact") {
+            EXPECT_EQ(d.output.size(), raw.size()) << name;
+            EXPECT_TRUE(d.output == raw) << name;
+            EXPECT_EQ(d.messages, "") << name;
+        } else {
+            EXPECT_LE(d.output.size(), raw.size()) << name;
+            EXPECT_EQ(raw.compare(0, d.output.size(), d.output), 0) << name;
+            EXPECT_NE(d.messages, "") << name;
+        }
+    }
+}
+
+// Random bytes behind a good header, and good streams with bytes changed and
+// cut off: each ends, with or without a message, and never reads or writes
+// outside the decoder's own state (the sanitizers watch).
+TEST_F(FlateCases, DamagedStreamsEnd) {
+    std::vector<std::string> seeds;
+    for (const char* name : {"mutant0", "mutant1", "mutant2", "mutant3", "text-fixed-no-adler"})
+        seeds.push_back(read(std::string(name) + ".z").substr(0, 4000));
+    std::mt19937 rnd(12345);
+    settings.quiet = 1;
+    initErrorReporting();
+    for (int round = 0; round < 4000; ++round) {
+        std::string input;
+        if (round % 4 == 0) {
+            input = "\x78\x9c";
+            size_t n = 1 + rnd() % 400;
+            for (size_t i = 0; i < n; ++i)
+                input.push_back(static_cast<char>(rnd()));
+        } else {
+            input = seeds[rnd() % seeds.size()];
+            for (int k = 1 + static_cast<int>(rnd() % 6); k > 0; --k)
+                input[2 + rnd() % (input.size() - 2)] ^= static_cast<char>(1 + rnd() % 255);
+            input.resize(2 + rnd() % (input.size() - 1));
+        }
+        Compressed compressed(input);
+        FlateStream stream(compressed.stream(), 1, 1, 1, 8);
+        stream.restart();
+        size_t n = 0;
+        while (n < (8u << 20) && stream.getNextChar() >= 0)
+            ++n;
+        ASSERT_LT(n, 8u << 20) << "round " << round;
+    }
+    settings.quiet = 0;
+    initErrorReporting();
+}
+
+// An input of endless zero bytes behind a dynamic header in which the copy
+// (length 258, distance 1) is the one-bit code 0 and the distance too: every
+// input byte stands for four copies. Reading it costs input and memory only as
+// far as it is read.
+class EndlessBomb : public Stream {
+public:
+    explicit EndlessBomb(std::string head) : head(std::move(head)) {}
+    StreamType getStreamKind() override { return StreamType::Other; }
+    void restart() override { read = 0; }
+    int getNextChar() override {
+        int c = peekChar();
+        ++read;
+        return c;
+    }
+    int peekChar() override { return read < head.size() ? static_cast<uint8_t>(head[read]) : 0; }
+    int64_t getOffset() override { return static_cast<int64_t>(read); }
+    Stream* getSourceStream() override { return this; }
+    FILE* getSourceFile() override { return nullptr; }
+    PdfDict* getStreamDict() override { return nullptr; }
+
+    size_t read = 0;
+
+private:
+    std::string head;
+};
+
+TEST(FlateStream, BombIsReadOnlyAsFarAsConsumed) {
+    BitWriter w;
+    dynamicHeader(w, 286, 1);
+    // Lengths: 'a' 2, 256 2, 285 1, distance 0 1.
+    w.code(18, 5);
+    w.field(97 - 11, 7); // 0-96
+    w.code(2, 5);        // 'a'
+    w.code(18, 5);
+    w.field(138 - 11, 7); // 98-235
+    w.code(18, 5);
+    w.field(20 - 11, 7); // 236-255
+    w.code(2, 5);        // 256
+    w.code(18, 5);
+    w.field(28 - 11, 7); // 257-284
+    w.code(1, 5);        // 285
+    w.code(1, 5);        // distance 0
+    w.code(2, 2);        // 'a'; then zero bits: copies without end
+
+    EndlessBomb* inner = new EndlessBomb(w.zlib());
+    FlateStream stream(inner, 1, 1, 1, 8);
+    stream.restart();
+    const size_t wanted = 16u << 20;
+    size_t good = 0;
+    for (size_t i = 0; i < wanted; ++i)
+        good += stream.getNextChar() == 'a';
+    EXPECT_EQ(good, wanted);
+    EXPECT_LT(inner->read, wanted / 1000);
+    EXPECT_LT(sizeof(FlateStream), 48u * 1024);
+}
+
+} // namespace
