@@ -31,6 +31,16 @@ public:
         writeLarge(data, n);
     }
 
+    // Room for n bytes (at most 65536) that the caller fills at once, in any
+    // order.
+    uint8_t* reserve(size_t n) {
+        if (n > buffer.size() - fill)
+            drain();
+        uint8_t* room = buffer.data() + fill;
+        fill += n;
+        return room;
+    }
+
     // Hands everything buffered to the subclass; false once any write failed.
     bool flush();
 

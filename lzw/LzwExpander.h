@@ -27,7 +27,18 @@ public:
     zformat::Result expand(ByteSource& in, ByteSink& out);
 
 private:
-    int readCode(ByteSource& in);
+    int readCode(ByteSource& in) {
+        if (bitPos >= usableBits && !readChunk(in))
+            return -1;
+        const uint8_t* p = chunk + (bitPos >> 3);
+        uint32_t bits = p[0] | (p[1] << 8) | (static_cast<uint32_t>(p[2]) << 16);
+        int code = static_cast<int>((bits >> (bitPos & 7)) & ((1u << width) - 1));
+        bitPos += width;
+        return code;
+    }
+    bool readChunk(ByteSource& in);
+    bool unwindThroughStack(int code, int extraByte, ByteSink& out);
+    void addEntry(int oldCode);
 
     int maxbits;
     bool blockMode;
@@ -35,6 +46,7 @@ private:
 
     std::vector<uint16_t> prefixes;
     std::vector<uint8_t> lastBytes;
+    std::vector<uint16_t> lengths;
     std::vector<uint8_t> stack;
 
     int width;
@@ -44,4 +56,5 @@ private:
     uint8_t chunk[20];
     int bitPos;
     int usableBits;
+    uint8_t lastByte;
 };

@@ -1,8 +1,7 @@
 #include "pdf/PdfPage.h"
 
 #include "base/ErrorReport.h"
-#include "content/GraphicsState.h"
-#include "content/OutputDev.h"
+#include "content/ContentInterpreter.h"
 #include "pdf/InheritableAttributes.h"
 #include "pdf/PdfDict.h"
 
@@ -17,32 +16,6 @@ int combinedRotation(int pageRotation, int extra) {
     else if (r < 0)
         r += fullTurn;
     return r;
-}
-
-// Stands in for the content interpreter, with its arguments, until the
-// interpreter exists: the page's set-up and teardown as the interpreter does
-// them (with the crop rectangle as a clip when there is a crop box); the
-// content itself is not read.
-void framePageWithoutContent(OutputDev* dev, int number, PdfDict*, int resolution,
-                             const PageBox& box, bool hasCropBox, const PageBox& crop,
-                             int rotate) {
-    GraphicsState* state = new GraphicsState(resolution, box.x1, box.y1, box.x2, box.y2, rotate,
-                                             dev->usesTopDownCoordinates());
-    dev->beginPage(number, state);
-    dev->setDefaultMatrix(state->getCTM());
-    dev->refreshAll(state);
-    if (hasCropBox) {
-        state->pathMoveTo(crop.x1, crop.y1);
-        state->pathLineTo(crop.x2, crop.y1);
-        state->pathLineTo(crop.x2, crop.y2);
-        state->pathLineTo(crop.x1, crop.y2);
-        state->pathClose();
-        dev->clipPath(state);
-        state->pathClear();
-    }
-    if (dev->deviceTag() != OutputDev::pageLoopFinishesTag)
-        dev->finishPage();
-    delete state;
 }
 
 } // namespace
@@ -85,7 +58,15 @@ PdfObject* PdfPage::rawContents(PdfObject* out) const { return contents.duplicat
 
 void PdfPage::render(OutputDev* dev, int resolution, int rotation) {
     int rotate = combinedRotation(attributes->getRotation(), rotation);
-    framePageWithoutContent(dev, number, attributes->getResourceDict(), resolution,
-                            attributes->getPageBox(), attributes->hasCropBox(),
-                            attributes->getCropBox(), rotate);
+    const PageBox& box = attributes->getPageBox();
+    const PageBox& crop = attributes->getCropBox();
+    ContentInterpreter* interpreter = new ContentInterpreter(
+        dev, number, attributes->getResourceDict(), resolution, box.x1, box.y1, box.x2, box.y2,
+        attributes->hasCropBox(), crop.x1, crop.y1, crop.x2, crop.y2, rotate);
+    PdfObject resolved;
+    contents.resolve(&resolved);
+    if (!resolved.isNull())
+        interpreter->runContent(&resolved);
+    resolved.clear();
+    delete interpreter;
 }

@@ -9,6 +9,7 @@
 #include "pdf/PdfObject.h"
 #include "stream/EOFStream.h"
 #include "stream/FlateStream.h"
+#include "stream/LZWStream.h"
 
 #include <cstring>
 
@@ -33,8 +34,8 @@ Stream* buildASCIIHex(Stream*, const int*) {
 Stream* buildASCII85(Stream*, const int*) {
     return nullptr;
 }
-Stream* buildLZW(Stream*, const int*) {
-    return nullptr;
+Stream* buildLZW(Stream* inner, const int* p) {
+    return new LZWStream(inner, p[0], p[1], p[2], p[3], p[4]);
 }
 Stream* buildRunLength(Stream*, const int*) {
     return nullptr;

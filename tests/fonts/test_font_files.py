@@ -100,7 +100,8 @@ class FontFilesTest(unittest.TestCase):
         result = self.convert(b.data(), quiet=False)
         self.assertIn(b"Error: font resource is not a dictionary\n", result.stderr)
         self.assertIn(b"Error: Dorvik was compiled without Japanese font support\n", result.stderr)
-        self.assertIn(b"Error: unknown font tag 'F1'", result.stderr)
+        # The interpreter reports it at its position in the content stream.
+        self.assertRegex(result.stderr, rb"Error \(\d+\): unknown font tag 'F1'\n")
 
 
 if __name__ == "__main__":

@@ -141,6 +141,7 @@ class LayoutTest(unittest.TestCase):
         if probe.stdout != progress(4) or not holds_text(os.path.join(self.dir, "probe.html")):
             self.skipTest("the document does not convert into four pages yet")
         os.remove(os.path.join(self.dir, "probe.html"))
+        os.remove(os.path.join(self.dir, "images.log"))
 
     def tearDown(self):
         self.tmp.cleanup()

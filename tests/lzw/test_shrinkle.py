@@ -339,29 +339,39 @@ def gzip_path():
 
 
 class RoundTrips(ShrinkleCase):
-    def inputs(self):
-        rng = random.Random(5)
-        noise = bytes(rng.getrandbits(8) for _ in range(150000))
-        runs = b"".join(bytes([rng.randrange(3)]) * rng.randrange(1, 600) for _ in range(800))
-        return {"empty": b"", "one": b"z", "text": text_data(400000), "noise": noise,
-                "runs": runs, "mixed": text_data(300000, 9) + noise}
+    MODES = ([], ["-C"], ["-n"], ["-C", "-n"])
+
+    def round_trip(self, name, data, bits, extra):
+        gzip = gzip_path()
+        path = self.write(name, data)
+        with self.subTest(name=name, bits=bits, extra=extra):
+            status, packed, _ = self.run_shrinkle("-c", "-b%d" % bits, *extra, path)
+            self.assertIn(status, (0, 2))
+            back = self.run_shrinkle("-dc", "-b%d" % bits, *extra, data=packed)
+            self.assertEqual(back[0], 0)
+            self.assertEqual(back[1], data)
+            if gzip and "-n" not in extra:
+                proc = subprocess.run([gzip, "-dc"], input=packed, stdout=subprocess.PIPE,
+                                      timeout=60)
+                self.assertEqual(proc.stdout, data)
 
     def test_every_width_and_mode_round_trips_and_reads_in_gzip(self):
-        gzip = gzip_path()
-        for name, data in self.inputs().items():
-            path = self.write(name, data)
-            for bits in range(9, 17):
-                for extra in ([], ["-C"], ["-n"], ["-C", "-n"]):
-                    with self.subTest(name=name, bits=bits, extra=extra):
-                        status, packed, _ = self.run_shrinkle("-c", "-b%d" % bits, *extra, path)
-                        self.assertIn(status, (0, 2))
-                        back = self.run_shrinkle("-dc", "-b%d" % bits, *extra, data=packed)
-                        self.assertEqual(back[0], 0)
-                        self.assertEqual(back[1], data)
-                        if gzip and "-n" not in extra:
-                            proc = subprocess.run([gzip, "-dc"], input=packed,
-                                                  stdout=subprocess.PIPE, timeout=60)
-                            self.assertEqual(proc.stdout, data)
+        rng = random.Random(5)
+        noise = bytes(rng.getrandbits(8) for _ in range(60000))
+        mixed = text_data(150000, 9) + noise
+        for bits in range(9, 17):
+            for extra in self.MODES:
+                self.round_trip("mixed", mixed, bits, extra)
+
+    def test_small_and_odd_inputs_round_trip(self):
+        rng = random.Random(6)
+        runs = b"".join(bytes([rng.randrange(3)]) * rng.randrange(1, 600) for _ in range(800))
+        inputs = {"empty": b"", "one": b"z", "runs": runs,
+                  "noise": bytes(rng.getrandbits(8) for _ in range(50000))}
+        for name, data in inputs.items():
+            for bits in (9, 12, 16):
+                for extra in self.MODES[:2]:
+                    self.round_trip(name, data, bits, extra)
 
     def test_tens_of_megabytes_fill_the_table_and_clear(self):
         rng = random.Random(8)

@@ -1,0 +1,85 @@
+// The decoder of the LZWDecode filter. It has no LZW decoder of its own: on
+// restart it reads the whole encoded stream, re-packs the PDF codes (most
+// significant bit first, CLEAR 256, end of data 257, first entry 258,
+// optional early change of the width) into a temporary .Z file, and runs
+// "shrinkle -d -c" on that file with its standard output on a pipe; the
+// stream then delivers what the child writes, 256 bytes at a time.
+//
+// The child is started without a shell, from a fixed argument vector; the
+// shrinkle beside the converter's own executable is preferred to the one on
+// PATH. The temporary file is created exclusively, owner-only, and is
+// removed whenever its pipe closes: at the end of the data, at a restart, at
+// destruction and when the child cannot be started. At most one child and
+// one temporary file exist per stream at a time.
+//
+// The stream owns its inner stream and, when Predictor is not 1, the
+// RowPredictor that sits on top of the decompressed bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <sys/types.h>
+
+#include "stream/RowPredictor.h"
+#include "stream/Stream.h"
+
+class LZWStream : public Stream {
+public:
+    LZWStream(Stream* inner, int predictor, int columns, int colors, int bits, int earlyChange);
+    ~LZWStream() override;
+
+    StreamType getStreamKind() override { return StreamType::LZW; }
+    void restart() override;
+    int getNextChar() override {
+        if (predictor)
+            return predictor->getNextChar();
+        return getRawChar();
+    }
+    int peekChar() override {
+        if (predictor)
+            return predictor->peekChar();
+        if (bufPtr >= bufEnd && !refillFromPipe())
+            return -1;
+        return *bufPtr;
+    }
+    int getRawChar() override {
+        if (bufPtr >= bufEnd && !refillFromPipe())
+            return -1;
+        return *bufPtr++;
+    }
+    int64_t getOffset() override { return innerStream->getOffset(); }
+    Stream* getSourceStream() override { return innerStream->getSourceStream(); }
+    FILE* getSourceFile() override { return innerStream->getSourceFile(); }
+    PdfDict* getStreamDict() override { return innerStream->getStreamDict(); }
+
+    // Re-packs the rest of the inner stream as a .Z file into out.
+    void writeCompressedFile(FILE* out);
+
+    // Runs the decompressor at path instead of looking for it (null: look
+    // again); lets tests choose the program.
+    static void useDecompressor(const char* path);
+
+private:
+    bool refillFromPipe();
+    int readPdfCode();
+    bool createTemporaryFile(FILE** file);
+    bool startDecompressor();
+    void closePipe();
+
+    Stream* innerStream;
+    RowPredictor* predictor;
+    int earlyChange;
+
+    char commandLine[256];
+    char* tempFileName; // the tail of commandLine
+    pid_t child;
+    int pipeFd; // -1 when no pipe is open
+
+    uint32_t inputBuf;
+    int inputBits;
+    int inputCodeWidth;
+
+    unsigned char buf[256];
+    unsigned char* bufPtr;
+    unsigned char* bufEnd;
+};
