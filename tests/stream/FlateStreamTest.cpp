@@ -686,7 +686,7 @@ TEST(FlateStream, BombIsReadOnlyAsFarAsConsumed) {
     w.code(2, 2);        // 'a'; then zero bits: copies without end
 
     const size_t wanted = 16u << 20;
-    auto readAs = [wanted](Stream* s) {
+    auto readAs = [](Stream* s) {
         size_t good = 0;
         for (size_t i = 0; i < wanted; ++i)
             good += s->getNextChar() == 'a';
