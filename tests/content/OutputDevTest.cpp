@@ -1,7 +1,10 @@
 #include "content/ColorSpaceInfo.h"
 #include "content/ImageColorMap.h"
 #include "content/OutputDev.h"
+#include "pdf/PdfDocument.h"
 #include "support/ByteFile.h"
+#include "support/OpenedPdf.h"
+#include "support/PdfBytes.h"
 #include "support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
@@ -146,4 +149,34 @@ TEST(OutputDev, BaseImageOperationsSkipInlineData) {
         delete str;
         fclose(f);
     }
+}
+
+TEST(OutputDev, PlainDeviceConvertsAWholeDocument) {
+    // Inline images are consumed by the base operations, so the text behind
+    // them is still shown; a device that wants nothing gets no output.
+    std::string content = "BI /W 16 /H 2 /BPC 1 /IM true ID \x01\x02\x03\x04 EI\n"
+                          "BI /W 2 /H 2 /BPC 8 /CS /RGB ID 123456789012 EI\n"
+                          "BT /F1 12 Tf 72 720 Td (AB) Tj ET";
+    std::string data = classicFile(
+        {"<< /Type /Catalog /Pages 2 0 R >>",
+         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+             "\nendstream",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+    OpenedDocument d(data);
+    ASSERT_TRUE(d.document->isValid()) << d.messages;
+
+    RecordingDevice recorder(1234);
+    testing::internal::CaptureStderr();
+    d.document->renderPages(&recorder, 1, 1, 72, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(recorder.only({"drawMaskImage", "drawColorImage", "drawCharacter", "finishPage"}),
+              "drawMaskImage 16x2 inline, drawColorImage 2x2 inline, drawCharacter A, "
+              "drawCharacter B, finishPage");
+
+    PlainDevice plain;
+    testing::internal::CaptureStderr();
+    d.document->renderPages(&plain, 1, 1, 72, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }

@@ -50,6 +50,10 @@ High level, ``simple_pdf(pages, fonts=...)``: a whole document with one page
 per content stream (bytes) and the given fonts (resource name -> standard
 font name, or a dict written as the whole font dictionary) on every page.
 
+``lzw_encode(data, early_change=1, clear_when_full=True)`` gives the data as
+LZWDecode codes (a CLEAR first, the end-of-data code last), for streams
+written with ``Filter="LZWDecode"``.
+
 Running programs: ``run([program, arg, ...])`` returns a ``Result`` with
 ``stdout``, ``stderr`` (bytes) and ``status``; ``skrivel()`` and
 ``shrinkle()`` give the paths of the built programs from the environment.
@@ -60,7 +64,7 @@ import subprocess
 
 __all__ = [
     "Name", "Ref", "Raw", "HexString", "serialize", "PdfBuilder", "simple_pdf",
-    "Result", "run", "skrivel", "shrinkle", "type1_font_program",
+    "Result", "run", "skrivel", "shrinkle", "type1_font_program", "lzw_encode",
 ]
 
 
@@ -287,6 +291,50 @@ def simple_pdf(pages, fonts=None, media_box=(0, 0, 612, 792), version="1.3",
         return b, root
     b.finish(root)
     return b.data()
+
+
+def lzw_encode(data, early_change=1, clear_when_full=True):
+    """The data as PDF LZW codes: most significant bit first, CLEAR (256) at
+    the start, end of data (257) last, table entries from 258, widths 9 to 12
+    growing one code early when early_change is 1. A full table is started
+    again with a CLEAR, or, with clear_when_full False, kept as it is."""
+    out = bytearray()
+    state = {"bits": 0, "pending": 0}
+
+    def emit(code, width):
+        state["bits"] = (state["bits"] << width) | code
+        state["pending"] += width
+        while state["pending"] >= 8:
+            state["pending"] -= 8
+            out.append((state["bits"] >> state["pending"]) & 0xFF)
+        state["bits"] &= (1 << state["pending"]) - 1
+
+    width = 9
+    emit(256, width)
+    table, next_code, current = {}, 258, None
+    for byte in data:
+        if current is None:
+            current = byte
+            continue
+        if (current, byte) in table:
+            current = table[(current, byte)]
+            continue
+        emit(current, width)
+        if next_code < 4096:
+            table[(current, byte)] = next_code
+            next_code += 1
+            while width < 12 and next_code + early_change > (1 << width):
+                width += 1
+        elif clear_when_full:
+            emit(256, width)
+            table, next_code, width = {}, 258, 9
+        current = byte
+    if current is not None:
+        emit(current, width)
+    emit(257, width)
+    if state["pending"]:
+        out.append((state["bits"] << (8 - state["pending"])) & 0xFF)
+    return bytes(out)
 
 
 def type1_font_program(font_name, names):
