@@ -246,6 +246,20 @@ class FileRules(ShrinkleCase):
         self.assertFalse(self.exists("bad"))
         self.assertTrue(self.exists("bad.Z"))
 
+    def test_random_streams_end_cleanly(self):
+        rng = random.Random(17)
+        good = self.run_shrinkle("-c", self.write("text", text_data(20000)))[1]
+        for round in range(120):
+            if round % 2:
+                stream = bytearray(good[:rng.randrange(3, len(good))])
+                for _ in range(rng.randrange(1, 5)):
+                    stream[rng.randrange(3, len(stream))] ^= 1 << rng.randrange(8)
+            else:
+                stream = bytearray(b"\x1f\x9d" + bytes([rng.choice([0x80, 0]) | rng.randrange(9, 17)]))
+                stream += bytes(rng.getrandbits(8) for _ in range(rng.randrange(0, 600)))
+            status, _, err = self.run_shrinkle("-d", data=bytes(stream))
+            self.assertIn((status, err), ((0, b""), (1, b"unshrinkle: corrupt input\n")), round)
+
     def test_write_error(self):
         if not os.path.exists("/dev/full"):
             self.skipTest("no /dev/full")
