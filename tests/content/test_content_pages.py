@@ -1,0 +1,110 @@
+"""Page content through the whole converter: text drawn inside a form XObject
+with its own resources, text on both sides of inline images, and hostile
+content (a form that draws itself, random bytes, cut-off operators) that
+still converts every page with messages and status 0."""
+
+import os
+import random
+import tempfile
+import unittest
+
+from pdfwriter import PdfBuilder, Raw, run, skrivel
+
+
+def document(contents, xobjects=None, extra=None):
+    """One page per content stream; every page has Helvetica as F1 and the
+    given XObjects (name -> function of the builder giving a Ref)."""
+    b = PdfBuilder()
+    font = b.obj({"Type": "Font", "Subtype": "Type1", "BaseFont": "Helvetica",
+                  "Encoding": "WinAnsiEncoding"})
+    resources = {"Font": {"F1": font}}
+    if xobjects:
+        resources["XObject"] = {name: make(b, font) for name, make in xobjects.items()}
+    pages = b.reserve()
+    kids = []
+    for content in contents:
+        kids.append(b.obj({"Type": "Page", "Parent": pages, "MediaBox": [0, 0, 612, 792],
+                           "Contents": b.stream(content), "Resources": resources}))
+    b.obj({"Type": "Pages", "Kids": kids, "Count": len(kids)}, ref=pages)
+    b.finish(b.obj({"Type": "Catalog", "Pages": pages}))
+    return b.data()
+
+
+def text_form(b, font):
+    # The form's own font resource, under a tag the page does not have.
+    return b.stream(b"BT /FF 12 Tf 0 0 Td (Inside form) Tj ET", Type="XObject",
+                    Subtype="Form", FormType=1, BBox=[0, 0, 200, 50],
+                    Matrix=[1, 0, 0, 1, 72, 600], Resources={"Font": {"FF": font}})
+
+
+def self_form(b, font):
+    ref = b.reserve()
+    b.stream(b"/Me Do /Me Do", ref=ref, Subtype="Form", FormType=1, BBox=[0, 0, 1, 1],
+             Resources={"XObject": {"Me": ref}})
+    return ref
+
+
+class ContentPagesTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = self.tmp.name
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def convert(self, data):
+        path = os.path.join(self.dir, "doc.pdf")
+        with open(path, "wb") as f:
+            f.write(data)
+        out = os.path.join(self.dir, "out.html")
+        result = run([skrivel(), "-noframes", path, out], cwd=self.dir,
+                     env=dict(os.environ, HOME=self.dir))
+        html = b""
+        if os.path.exists(out):
+            with open(out, "rb") as f:
+                html = f.read()
+        return result, html
+
+    def test_text_inside_a_form(self):
+        result, html = self.convert(document([b"/Fm Do"], {"Fm": text_form}))
+        self.assertEqual((result.status, result.stderr), (0, b""))
+        self.assertIn(b"Inside form", html)
+
+    def test_text_around_inline_images(self):
+        content = (b"BT /F1 12 Tf 72 700 Td (Before) Tj ET\n"
+                   b"BI /W 8 /H 2 /IM true /BPC 1 ID \x00\xff EI\n"
+                   b"BT /F1 12 Tf 72 650 Td (Between) Tj ET\n"
+                   b"BI /W 1 /H 1 /BPC 8 /CS /G ID \x00 no end marker here "
+                   b"BT /F1 12 Tf 72 600 Td (Lost) Tj ET")
+        result, html = self.convert(document([content]))
+        self.assertEqual((result.status, result.stderr), (0, b""))
+        self.assertIn(b"Before", html)
+        self.assertIn(b"Between", html)
+        # The second image has no end marker: it takes the rest of the content.
+        self.assertNotIn(b"Lost", html)
+
+    def test_a_form_that_draws_itself(self):
+        result, html = self.convert(document([b"/Me Do BT /F1 12 Tf (After) Tj ET"],
+                                             {"Me": self_form}))
+        self.assertEqual(result.status, 0)
+        self.assertIn(b"Form XObjects nested too deeply", result.stderr)
+        self.assertIn(b"After", html)
+
+    def test_hostile_content_converts_every_page(self):
+        rng = random.Random(6)
+        pages = [bytes(rng.randrange(256) for _ in range(300)) for _ in range(6)]
+        pages.append(b"1 2 3 4 5 6 7 8 9 10 re (unterminated")
+        pages.append(b"BT /F1 12 Tf [(a) -500 /x (b)] TJ /Nothing Do 0 0 m 5 5 l S BI /W")
+        result, _html = self.convert(document(pages, {"Me": self_form}))
+        self.assertEqual(result.status, 0)
+        self.assertEqual(result.stdout.count(b"Page-"), len(pages))
+        for message in (b"Too many args in content stream",
+                        b"Wrong number (8) of args to 're' operator",
+                        b"Element of show/space array must be number or string",
+                        b"XObject 'Nothing' is unknown",
+                        b"End of file in inline image"):
+            self.assertIn(message, result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
