@@ -73,7 +73,7 @@ StreamType FlateStream::getStreamKind() {
 }
 
 int64_t FlateStream::getOffset() {
-    return innerStream->getOffset();
+    return input.position();
 }
 
 Stream* FlateStream::getSourceStream() {
@@ -100,6 +100,8 @@ void FlateStream::restart() {
     next = end = window;
     wrapped = 0;
     endOfBlock = endOfData = true;
+    input.buffer = 0;
+    input.count = 0;
 
     int cmf = input.nextByte();
     int flg = input.nextByte();
@@ -119,8 +121,6 @@ void FlateStream::restart() {
     }
     writePos = 0;
     history = 0;
-    input.buffer = 0;
-    input.count = 0;
     compressedBlock = false;
     storedLength = 0;
     endOfData = false;
@@ -180,24 +180,61 @@ void FlateStream::decodeMore() {
     writePos = out & windowMask;
 }
 
-// Input bits are used least significant first.
+// Input bits are used least significant first. Whole bytes still in the
+// buffer come before the inner stream's, so a stored block's bytes are read
+// in their order whichever way the bits were fetched.
 inline int FlateStream::BitReader::nextByte() {
+    if (count >= 8) {
+        int c = static_cast<int>(buffer & 0xff);
+        buffer >>= 8;
+        count -= 8;
+        return c;
+    }
     return file ? file->getNextChar() : stream->getNextChar();
 }
 
+// A stored block starts at the next byte boundary.
+inline void FlateStream::BitReader::dropToByte() {
+    buffer >>= count & 7;
+    count -= count & 7;
+}
+
 inline bool FlateStream::BitReader::pull() {
-    int c = nextByte();
+    int c = file ? file->getNextChar() : stream->getNextChar();
     if (c < 0)
         return false;
-    buffer |= static_cast<uint32_t>(c) << count;
+    buffer |= static_cast<uint64_t>(c) << count;
     count += 8;
     return true;
 }
 
+inline void FlateStream::BitReader::fill() {
+    while (count <= 56) {
+        int c = file->getNextChar();
+        if (c < 0)
+            return;
+        buffer |= static_cast<uint64_t>(c) << count;
+        count += 8;
+    }
+}
+
+// At the end of the data every bit counts as read, as it would had the bits
+// been fetched one at a time.
+inline int FlateStream::BitReader::endOfInput() {
+    buffer = 0;
+    count = 0;
+    return -1;
+}
+
 inline int FlateStream::BitReader::bits(uint32_t n) {
-    while (count < n) {
-        if (!pull())
-            return -1;
+    if (count < n) {
+        if (file)
+            fill();
+        else
+            while (count < n && pull()) {
+            }
+        if (count < n)
+            return endOfInput();
     }
     int value = static_cast<int>(buffer & ((1u << n) - 1));
     buffer >>= n;
@@ -207,14 +244,18 @@ inline int FlateStream::BitReader::bits(uint32_t n) {
 
 // Huffman codes are packed starting with their most significant bit, so the
 // table is indexed by the input bits as they come, reversed codes and all.
-// The buffered bits are looked up as they are, the missing ones counted as 0;
-// the entry found stands only when its code is no longer than the bits at
-// hand, else one more byte is read. No code can match once 15 bits are at
-// hand without one.
+// Bits not yet fetched count as 0 in the lookup; the entry found stands only
+// when its code is no longer than the bits at hand. No code can match once
+// 15 bits are at hand without one.
 inline int FlateStream::BitReader::symbol(const HuffmanTable& table) {
-    while (count < table.shortest) {
-        if (!pull())
-            return -1;
+    if (file) {
+        if (count < maxCodeBits)
+            fill();
+    } else {
+        while (count < table.shortest) {
+            if (!pull())
+                return endOfInput();
+        }
     }
     for (;;) {
         uint32_t entry = table.entries[buffer & ((1u << HuffmanTable::rootBits) - 1)];
@@ -231,9 +272,13 @@ inline int FlateStream::BitReader::symbol(const HuffmanTable& table) {
         }
         if (count >= maxCodeBits)
             return badCode;
-        if (!pull())
-            return -1;
+        if (file || !pull())
+            return endOfInput();
     }
+}
+
+int64_t FlateStream::BitReader::position() const {
+    return (file ? file->getOffset() : stream->getOffset()) - static_cast<int64_t>(count >> 3);
 }
 
 inline int FlateStream::decodeSymbol(BitReader& in, const HuffmanTable& table) {
@@ -246,7 +291,7 @@ int FlateStream::reportBadCode(BitReader& in) {
     uint32_t code = reverseBits(in.buffer & ((1u << maxCodeBits) - 1), maxCodeBits);
     in.buffer >>= maxCodeBits;
     in.count -= maxCodeBits;
-    reportError(getOffset(), "Bad code (%04x) in flate stream", code);
+    reportError(in.position(), "Bad code (%04x) in flate stream", code);
     return -1;
 }
 
@@ -291,8 +336,7 @@ bool FlateStream::beginBlock() {
 // first. A wrong NLEN is reported, but LEN is trusted.
 bool FlateStream::readStoredHeader() {
     compressedBlock = false;
-    input.buffer = 0;
-    input.count = 0;
+    input.dropToByte();
     int bytes[4];
     for (int& b : bytes)
         b = input.nextByte();
@@ -473,7 +517,7 @@ uint32_t FlateStream::decodeHuffman(uint32_t start, uint32_t out, uint32_t stop)
         if (length == 0)
             continue;
         if (distance > history + (out - start)) {
-            reportError(getOffset(), "Copy distance too far back in flate stream");
+            reportError(in.position(), "Copy distance too far back in flate stream");
             endStream();
             break;
         }

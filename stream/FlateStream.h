@@ -9,10 +9,12 @@
 // block or per byte, so even a stream that expands without end holds no more
 // than the window and the tables, and decodes only as far as it is read.
 //
-// A compressed byte is read from the inner stream only when one of its bits is
-// needed, so the decoder never reads past the end of the deflate data (inline
-// images keep their "EI" behind it) and every message is reported at the
-// offset of the next compressed byte. The Adler-32 trailer is never read.
+// Over a file region the compressed bytes are fetched several at a time;
+// over any other stream (an inline image's data, another filter) a byte is
+// read only when one of its bits is needed, so the decoder never reads past
+// the deflate data and the "EI" behind an inline image stays unread. Either
+// way getOffset and every message give the offset of the next compressed byte
+// not yet used. The Adler-32 trailer is never checked.
 //
 // With a Predictor other than 1 a RowPredictor, owned by this stream, sits on
 // top: getNextChar and peekChar hand over to it and it pulls the decoded bytes
@@ -82,23 +84,31 @@ private:
     bool readCodeLengths(const HuffmanTable& codeLengthTable, int count);
     void endStream();
 
-    // The compressed input. A byte is read only when a bit of it is needed;
-    // between symbols fewer than eight bits wait in the buffer, the rest of
-    // the byte last read. The hot loop works on a copy of it in registers.
+    // The compressed input. Over a file region, bytes are fetched ahead of
+    // need, several at a time; over any other stream (an inline image's data
+    // among them) a byte is read only when one of its bits is needed, so the
+    // decoder never reads past the deflate data. Either way position() is the
+    // offset of the next byte not yet used. The hot loop works on a copy of
+    // the reader, kept in registers.
     struct BitReader {
         Stream* stream;
         // The stream again when it is a file region, whose inline byte read
         // saves a virtual call per compressed byte.
         FileStream* file;
-        uint32_t buffer; // next bit lowest
+        uint64_t buffer; // next bit lowest
         uint32_t count;
 
         inline int nextByte();
+        inline void dropToByte();
         inline bool pull();
+        inline void fill();
+        inline int endOfInput();
+        // n bits, or -1 at the end of the data.
         inline int bits(uint32_t n);
         // A symbol, -1 at the end of the data or badCode when no code of up
         // to 15 bits matches (those bits are then the lowest in the buffer).
         inline int symbol(const HuffmanTable& table);
+        int64_t position() const;
         static constexpr int badCode = -2;
     };
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 TEST(OutputPaths, FileAndDirectoryParts) {
@@ -144,4 +145,24 @@ TEST(HtmlFile, PiecesAreWrittenWholeByLength) {
     ByteString piece("c\0d", 3);
     doc.out()->write(&piece);
     EXPECT_EQ(doc.contents(), std::string("a\0bc\0d", 6));
+}
+
+TEST(PageDocument, MeasuresBeyondTheIntRangeAreHeldAtItsEnds) {
+    ScratchDocument doc;
+    PageText page;
+    page.learnPageSize(1e300, std::nan(""));
+    ByteString name("Times-Roman");
+    page.beginFragmentAt(1e300, 1e300, &name, 0, 0, 0, false);
+    page.addGlyph(-1e300, 6, "a");
+    page.endFragment();
+    page.beginFragmentAt(std::nan(""), std::nan(""), &name, 0, 0, 0, false);
+    page.addGlyph(std::nan(""), std::nan(""), "b");
+    page.endFragment();
+    page.buildMarkup();
+    page.mergeFragments();
+    page.writePage(doc.out(), true, 1.6);
+    std::string written = doc.contents();
+    EXPECT_NE(written.find("height:0;width:2147483647;"), std::string::npos) << written;
+    EXPECT_NE(written.find("<layer top=2147483647 left=-2147483648>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<layer top=0 left=0>"), std::string::npos) << written;
 }

@@ -5,6 +5,7 @@
 #include "base/Settings.h"
 #include "pdf/PdfObject.h"
 #include "stream/FileStream.h"
+#include "stream/SubStream.h"
 #include "support/ByteFile.h"
 
 #include <gtest/gtest.h>
@@ -79,23 +80,46 @@ struct Decoded {
     std::string messages;
 };
 
-// A file region holding the bytes, with the file it reads.
+// Where the compressed bytes come from: a stream object's file region, which
+// the decoder reads ahead, or an inline image's data, a SubStream reading on
+// from the content stream, which it must not read past the deflate data.
+enum class Source { file, inlineImage };
+const Source bothSources[] = {Source::file, Source::inlineImage};
+const char* sourceName(Source s) {
+    return s == Source::file ? "file region" : "inline image";
+}
+
 class Compressed {
 public:
     explicit Compressed(const std::string& bytes) : file(fileWithBytes(bytes)) {}
-    ~Compressed() { fclose(file); }
-    FileStream* stream() const { return fileRegion(file, 0, -1); }
+    ~Compressed() {
+        delete content;
+        fclose(file);
+    }
+    FileStream* region() const { return fileRegion(file, 0, -1); }
+    Stream* stream(Source source) {
+        if (source == Source::file)
+            return region();
+        delete content;
+        content = region();
+        content->restart();
+        PdfObject none;
+        none.setNull();
+        return new SubStream(content, &none);
+    }
+    // The content stream under an inline image's data.
+    FileStream* content = nullptr;
 
 private:
     FILE* file;
 };
 
-Decoded decode(const std::string& input, int predictor = 1, int columns = 1, int colors = 1,
-               int bits = 8) {
+Decoded decode(const std::string& input, Source source = Source::file, int predictor = 1,
+               int columns = 1, int colors = 1, int bits = 8) {
     settings.quiet = 0;
     initErrorReporting();
     Compressed compressed(input);
-    FlateStream stream(compressed.stream(), predictor, columns, colors, bits);
+    FlateStream stream(compressed.stream(source), predictor, columns, colors, bits);
     testing::internal::CaptureStderr();
     stream.restart();
     Decoded d;
@@ -146,10 +170,12 @@ TEST(FlateStream, Header) {
         {"header cut short", "\x78", "", ""},
         {"header only", "\x78\x9c", "", message(2, "Bad block header in flate stream")},
     };
-    for (const Row& row : rows) {
-        Decoded d = decode(row.input);
-        EXPECT_EQ(d.output, row.output) << row.name;
-        EXPECT_EQ(d.messages, row.messages) << row.name;
+    for (Source source : bothSources) {
+        for (const Row& row : rows) {
+            Decoded d = decode(row.input, source);
+            EXPECT_EQ(d.output, row.output) << row.name << ", " << sourceName(source);
+            EXPECT_EQ(d.messages, row.messages) << row.name << ", " << sourceName(source);
+        }
     }
 }
 
@@ -432,17 +458,19 @@ TEST(FlateStream, Blocks) {
         {"dynamic bad code-length code", dynamicBadCodeLengthCode},
         {"dynamic header cut short", dynamicHeaderCutShort},
     };
-    for (const Row& row : rows) {
-        BlockCase c = row.make();
-        Decoded d = decode(c.input);
-        EXPECT_EQ(d.output, c.output) << row.name;
-        EXPECT_EQ(d.messages, c.messages) << row.name;
+    for (Source source : bothSources) {
+        for (const Row& row : rows) {
+            BlockCase c = row.make();
+            Decoded d = decode(c.input, source);
+            EXPECT_EQ(d.output, c.output) << row.name << ", " << sourceName(source);
+            EXPECT_EQ(d.messages, c.messages) << row.name << ", " << sourceName(source);
+        }
     }
 }
 
 TEST(FlateStream, PeekRestartAndRaw) {
     Compressed compressed(longestCopyAtDistanceOne().input);
-    FlateStream stream(compressed.stream(), 1, 1, 1, 8);
+    FlateStream stream(compressed.region(), 1, 1, 1, 8);
     EXPECT_EQ(stream.getStreamKind(), StreamType::Flate);
     stream.restart();
     EXPECT_EQ(stream.peekChar(), 'a');
@@ -457,16 +485,22 @@ TEST(FlateStream, PeekRestartAndRaw) {
     EXPECT_EQ(again, first);
 }
 
-// Behind the deflate data lie the checksum and, for an inline image, the
-// rest of the page's content: the decoder leaves all of it unread.
+// Behind an inline image's deflate data lie the checksum, if any, and the
+// rest of the page's content: the decoder leaves all of it unread. Over a file
+// region it may read ahead, but its offset is still that of the first byte
+// behind the data.
 TEST(FlateStream, ReadsNoFurtherThanTheDataEnds) {
     std::string input = std::string("\x78\x9c", 2) + fixedHi();
-    Compressed compressed(input + "\x12\x34\x56\x78"
-                                  "EI");
-    FlateStream stream(compressed.stream(), 1, 1, 1, 8);
-    stream.restart();
-    EXPECT_EQ(readAll(&stream), "hi");
-    EXPECT_EQ(stream.getOffset(), static_cast<int64_t>(input.size()));
+    for (Source source : bothSources) {
+        Compressed compressed(input + "EI 0 0 m");
+        FlateStream stream(compressed.stream(source), 1, 1, 1, 8);
+        stream.restart();
+        EXPECT_EQ(readAll(&stream), "hi") << sourceName(source);
+        EXPECT_EQ(stream.getOffset(), static_cast<int64_t>(input.size())) << sourceName(source);
+        if (source == Source::inlineImage) {
+            EXPECT_EQ(readAll(compressed.content), "EI 0 0 m");
+        }
+    }
 }
 
 TEST(FlateStream, PredictorOnTop) {
@@ -475,7 +509,7 @@ TEST(FlateStream, PredictorOnTop) {
     w.blockHeader(true, 0);
     for (int b : std::initializer_list<int>{8, 0, 0xf7, 0xff, 2, 1, 2, 3, 2, 1, 1, 1})
         w.byte(b);
-    Decoded d = decode(w.zlib(), 12, 3, 1, 8);
+    Decoded d = decode(w.zlib(), Source::file, 12, 3, 1, 8);
     EXPECT_EQ(d.output, std::string("\x01\x02\x03\x02\x03\x04", 6));
     EXPECT_EQ(d.messages, "");
 }
@@ -506,7 +540,7 @@ TEST(FlateStream, BuiltByTheFilterChain) {
         params.dictInsert(copyCString("Predictor"), value.setInt(row.predictor));
         params.dictInsert(copyCString("Columns"), value.setInt(3));
         dict.dictInsert(copyCString("DecodeParms"), &params);
-        FileStream* file = compressed.stream();
+        FileStream* file = compressed.region();
         Stream* chain = file->applyFilters(&dict);
         EXPECT_EQ(chain->getStreamKind(), StreamType::Flate) << row.name;
         chain->restart();
@@ -555,15 +589,19 @@ TEST_F(FlateCases, RoundTrips) {
     ASSERT_GT(list.size(), 200u);
     for (const auto& [name, kind] : list) {
         std::string raw = read(name + ".raw");
-        Decoded d = decode(read(name + ".z"));
-        if (kind == "exact") {
-            EXPECT_EQ(d.output.size(), raw.size()) << name;
-            EXPECT_TRUE(d.output == raw) << name;
-            EXPECT_EQ(d.messages, "") << name;
-        } else {
-            EXPECT_LE(d.output.size(), raw.size()) << name;
-            EXPECT_EQ(raw.compare(0, d.output.size(), d.output), 0) << name;
-            EXPECT_NE(d.messages, "") << name;
+        std::string z = read(name + ".z");
+        for (Source source : bothSources) {
+            Decoded d = decode(z, source);
+            std::string where = name + ", " + sourceName(source);
+            if (kind == "exact") {
+                EXPECT_EQ(d.output.size(), raw.size()) << where;
+                EXPECT_TRUE(d.output == raw) << where;
+                EXPECT_EQ(d.messages, "") << where;
+            } else {
+                EXPECT_LE(d.output.size(), raw.size()) << where;
+                EXPECT_EQ(raw.compare(0, d.output.size(), d.output), 0) << where;
+                EXPECT_NE(d.messages, "") << where;
+            }
         }
     }
 }
@@ -592,7 +630,7 @@ TEST_F(FlateCases, DamagedStreamsEnd) {
             input.resize(2 + rnd() % (input.size() - 1));
         }
         Compressed compressed(input);
-        FlateStream stream(compressed.stream(), 1, 1, 1, 8);
+        FlateStream stream(compressed.stream(bothSources[round % 2]), 1, 1, 1, 8);
         stream.restart();
         size_t n = 0;
         while (n < (8u << 20) && stream.getNextChar() >= 0)
@@ -647,15 +685,26 @@ TEST(FlateStream, BombIsReadOnlyAsFarAsConsumed) {
     w.code(1, 5);        // distance 0
     w.code(2, 2);        // 'a'; then zero bits: copies without end
 
-    EndlessBomb* inner = new EndlessBomb(w.zlib());
-    FlateStream stream(inner, 1, 1, 1, 8);
-    stream.restart();
     const size_t wanted = 16u << 20;
-    size_t good = 0;
-    for (size_t i = 0; i < wanted; ++i)
-        good += stream.getNextChar() == 'a';
-    EXPECT_EQ(good, wanted);
-    EXPECT_LT(inner->read, wanted / 1000);
+    auto readAs = [](Stream* s) {
+        size_t good = 0;
+        for (size_t i = 0; i < wanted; ++i)
+            good += s->getNextChar() == 'a';
+        return good;
+    };
+
+    EndlessBomb* endless = new EndlessBomb(w.zlib());
+    FlateStream fromEndless(endless, 1, 1, 1, 8);
+    fromEndless.restart();
+    EXPECT_EQ(readAs(&fromEndless), wanted);
+    EXPECT_LT(endless->read, wanted / 1000);
+
+    // A megabyte of zeros in a file, good for a gigabyte of output.
+    Compressed compressed(w.zlib() + std::string(1 << 20, '\0'));
+    FlateStream fromFile(compressed.region(), 1, 1, 1, 8);
+    fromFile.restart();
+    EXPECT_EQ(readAs(&fromFile), wanted);
+    EXPECT_LT(fromFile.getOffset(), static_cast<int64_t>(wanted / 1000));
     EXPECT_LT(sizeof(FlateStream), 48u * 1024);
 }
 

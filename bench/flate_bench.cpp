@@ -1,0 +1,51 @@
+// Times the Flate decoder as the converter drives it: a FileStream over a
+// file of zlib data, a FlateStream on top, one getNextChar per decoded byte.
+//
+//     flate_bench FILE REPEATS [PREDICTOR COLUMNS COLORS BITS]
+//
+// Prints "bytes seconds" for the fastest of REPEATS full passes. Built and run
+// by flate_bench.py; not part of the build.
+#include "stream/FileStream.h"
+#include "stream/FlateStream.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    if (argc != 3 && argc != 7) {
+        fprintf(stderr, "usage: flate_bench FILE REPEATS [PREDICTOR COLUMNS COLORS BITS]\n");
+        return 2;
+    }
+    FILE* file = fopen(argv[1], "rb");
+    if (!file) {
+        perror(argv[1]);
+        return 1;
+    }
+    int repeats = atoi(argv[2]);
+    int params[4] = {1, 1, 1, 8};
+    for (int i = 0; argc == 7 && i < 4; ++i)
+        params[i] = atoi(argv[3 + i]);
+
+    double best = 1e30;
+    long long bytes = 0;
+    unsigned sum = 0;
+    for (int r = 0; r < repeats; ++r) {
+        PdfObject none;
+        none.setNull();
+        Stream* stream = new FlateStream(new FileStream(file, 0, -1, &none), params[0], params[1],
+                                         params[2], params[3]);
+        auto start = std::chrono::steady_clock::now();
+        stream->restart();
+        bytes = 0;
+        for (int c; (c = stream->getNextChar()) >= 0; ++bytes)
+            sum += static_cast<unsigned>(c);
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (took.count() < best)
+            best = took.count();
+        delete stream;
+    }
+    printf("%lld %.6f %u\n", bytes, best, sum);
+    fclose(file);
+    return 0;
+}
