@@ -13,9 +13,9 @@
 
 namespace {
 // Values for dictionaries built by hand: a name, an integer, a real, a
-// boolean, or an array of such values.
+// boolean, or an array or dictionary of such values.
 struct Value {
-    enum { name, integer, real, boolean, array, none } type;
+    enum { name, integer, real, boolean, array, dictionary } type;
     const char* text;
     double number;
     std::vector<Value> items;
@@ -26,7 +26,7 @@ struct Value {
     static Value Bool(bool v) { return {boolean, nullptr, v ? 1.0 : 0.0, {}}; }
     static Value Array(std::vector<Value> v) { return {array, nullptr, 0, v}; }
     static Value Dict(std::vector<Value> keysAndValues) {
-        return {none, nullptr, 0, keysAndValues};
+        return {dictionary, nullptr, 0, keysAndValues};
     }
 };
 
@@ -58,7 +58,7 @@ PdfObject* build(const Value& v, PdfObject* out) {
             out->arrayAppend(build(item, &element));
         }
         return out;
-    case Value::none:
+    case Value::dictionary:
         return buildDict(v.items, out);
     }
     return out;
@@ -244,5 +244,78 @@ TEST(FilterChain, ParameterTableAndDefaults) {
             EXPECT_EQ(std::vector<int>(values, values + count), row.expected) << row.name;
         }
         params.clear();
+    }
+}
+
+namespace {
+// A zlib stream of one stored deflate block holding data, checksum included.
+std::string storedDeflate(const std::string& data) {
+    std::string out = "\x78\x01";
+    out += '\x01'; // final block, stored
+    uint16_t length = static_cast<uint16_t>(data.size());
+    out += static_cast<char>(length & 0xff);
+    out += static_cast<char>(length >> 8);
+    out += static_cast<char>(~length & 0xff);
+    out += static_cast<char>((~length >> 8) & 0xff);
+    out += data;
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : data) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    uint32_t adler = (b << 16) | a;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((adler >> shift) & 0xff);
+    return out;
+}
+} // namespace
+
+TEST(FilterChain, ParametersFollowTheFilterEntry) {
+    using V = Value;
+    // Two rows of five bytes, each behind the tag of the "none" row filter: with
+    // the predictor the tags go, without it they stay.
+    const std::string rows5 = std::string("\0abcde\0fghij", 12);
+    const std::string predicted = "abcdefghij";
+    const V png = V::Dict({V::Name("Predictor"), V::Int(12), V::Name("Columns"), V::Int(5)});
+    struct Row {
+        const char* name;
+        std::vector<Value> dict;
+        std::string data;
+    } rows[] = {
+        {"name with dictionary",
+         {V::Name("Filter"), V::Name("FlateDecode"), V::Name("DecodeParms"), png},
+         predicted},
+        {"name with array: defaults",
+         {V::Name("Filter"), V::Name("FlateDecode"), V::Name("DecodeParms"), V::Array({png})},
+         rows5},
+        {"abbreviations", {V::Name("F"), V::Name("Fl"), V::Name("DP"), png}, predicted},
+        {"DP only when DecodeParms is missing",
+         {V::Name("Filter"), V::Name("FlateDecode"), V::Name("DecodeParms"), V::Dict({}),
+          V::Name("DP"), png},
+         rows5},
+        {"array with array",
+         {V::Name("Filter"), V::Array({V::Name("FlateDecode")}), V::Name("DecodeParms"),
+          V::Array({png})},
+         predicted},
+        {"array with dictionary: none",
+         {V::Name("Filter"), V::Array({V::Name("FlateDecode")}), V::Name("DecodeParms"), png},
+         rows5},
+        {"no parameters", {V::Name("Filter"), V::Name("FlateDecode")}, rows5},
+    };
+    for (const Row& row : rows) {
+        FILE* f = fileWithBytes(storedDeflate(rows5));
+        PdfObject dict, forStream;
+        buildDict(row.dict, &dict);
+        dict.duplicate(&forStream);
+        FileStream* file = new FileStream(f, 0, -1, &forStream);
+        testing::internal::CaptureStderr();
+        Stream* chain = file->applyFilters(&dict);
+        chain->restart();
+        EXPECT_EQ(readAll(chain), row.data) << row.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << row.name;
+        EXPECT_EQ(chain->getStreamKind(), StreamType::Flate) << row.name;
+        delete chain;
+        dict.clear();
+        fclose(f);
     }
 }
