@@ -1,5 +1,6 @@
 #include "stream/LZWStream.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -20,14 +21,17 @@ const int tempSuffixLength = 2; // ".Z"
 
 const char* chosenDecompressor = nullptr;
 
-// The temporary directory: TMPDIR when it is an absolute path whose file
-// names still fit the command line, else /tmp.
+// The temporary directory: TMPDIR when it is an absolute path of plain
+// characters whose file names still fit the command line, else /tmp.
 const char* temporaryDirectory() {
     const char* dir = getenv("TMPDIR");
     size_t room = 256 - sizeof commandPrefix - sizeof tempNamePattern - 1;
-    if (dir && dir[0] == '/' && strlen(dir) <= room)
-        return dir;
-    return "/tmp";
+    if (!dir || dir[0] != '/' || strlen(dir) > room)
+        return "/tmp";
+    for (const char* p = dir; *p; p++)
+        if (!isalnum(static_cast<unsigned char>(*p)) && !strchr("/._-+", *p))
+            return "/tmp";
+    return dir;
 }
 
 // The shrinkle in the directory of the running program, if there is one.

@@ -329,3 +329,19 @@ TEST_F(LZWStreamTest, CorruptDataGivesShortStream) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LZWStreamTest, OddTemporaryDirectoryGivesWayToTmp) {
+    std::string odd = tempDir + "/odd dir;x";
+    ASSERT_EQ(mkdir(odd.c_str(), 0700), 0);
+    setenv("TMPDIR", odd.c_str(), 1);
+    LZWStream* s = open(packMsbFirst({256, 65, 66, 258, 257}, 9));
+    s->restart();
+    EXPECT_TRUE(filesIn(odd).empty());
+    EXPECT_EQ(readAll(s), "ABAB");
+    delete s;
+    rmdir(odd.c_str());
+}
+
+} // namespace
