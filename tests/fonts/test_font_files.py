@@ -16,6 +16,9 @@ from pdfwriter import PdfBuilder, Ref, run, simple_pdf, skrivel, type1_font_prog
 
 PROGRAM = type1_font_program("MyFont", {65: "H", 66: "i"})
 CONTENT = b"BT /F1 12 Tf 72 720 Td (AB) Tj ET"
+# The page's one line of text, right after its heading.
+READ = b"</a><br><br>Hi<br>\n"
+NOT_READ = b"</a><br><br>AB<br>\n"
 
 
 def my_font(**entries):
@@ -30,7 +33,7 @@ class FontFilesTest(unittest.TestCase):
         self.dir = self.tmp.name
         self.env = dict(os.environ, HOME=self.dir)
         probe = self.convert(simple_pdf([CONTENT], fonts={"F1": "Helvetica"}))
-        if b"AB" not in probe.stdout:
+        if NOT_READ not in probe.stdout:
             self.skipTest("pages do not convert into their text yet")
 
     def tearDown(self):
@@ -53,12 +56,11 @@ class FontFilesTest(unittest.TestCase):
         with open(os.path.join(fonts, "MyFont.pfa"), "wb") as f:
             f.write(PROGRAM)
         document = simple_pdf([CONTENT], fonts={"F1": my_font()})
-        self.assertIn(b"AB", self.convert(document).stdout)
+        self.assertIn(NOT_READ, self.convert(document).stdout)
         self.configure_font_path(fonts)
         result = self.convert(document)
         self.assertEqual(result.status, 0)
-        self.assertIn(b"Hi", result.stdout)
-        self.assertNotIn(b"AB", result.stdout)
+        self.assertIn(READ, result.stdout)
 
     def test_a_name_with_a_slash_is_not_looked_up(self):
         fonts = os.path.join(self.dir, "fonts")
@@ -67,7 +69,7 @@ class FontFilesTest(unittest.TestCase):
             f.write(PROGRAM)
         self.configure_font_path(os.path.join(fonts, "sub"))
         document = simple_pdf([CONTENT], fonts={"F1": my_font(BaseFont="../MyFont")})
-        self.assertIn(b"AB", self.convert(document).stdout)
+        self.assertIn(NOT_READ, self.convert(document).stdout)
 
     def test_embedded_program_gives_the_encoding(self):
         b = PdfBuilder()
@@ -78,7 +80,7 @@ class FontFilesTest(unittest.TestCase):
                              builder=b, finish=False)
         b.finish(root)
         result = self.convert(b.data())
-        self.assertIn(b"Hi", result.stdout)
+        self.assertIn(READ, result.stdout)
 
     def test_font_problems_are_reported(self):
         b = PdfBuilder()
