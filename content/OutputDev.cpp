@@ -42,7 +42,9 @@ OutputDev::OutputDev() : matrix{1, 0, 0, 1, 0, 0} {}
 
 OutputDev::~OutputDev() {}
 
-int OutputDev::deviceTag() { return 0; }
+int OutputDev::deviceTag() {
+    return 0;
+}
 
 void OutputDev::setDefaultMatrix(const double m[6]) {
     for (int i = 0; i < 6; ++i)
@@ -112,7 +114,7 @@ void OutputDev::drawColorImage(GraphicsState*, Stream* str, int width, int heigh
                                ImageColorMap* map, bool inlineImage) {
     if (inlineImage)
         skipImageData(str, colorImageByteCount(width, height, map->componentsPerPixel(),
-                                                map->bitsPerComponent()));
+                                               map->bitsPerComponent()));
 }
 
 long long OutputDev::maskImageByteCount(int width, int height) {

@@ -42,7 +42,9 @@ InheritableAttributes::InheritableAttributes(const InheritableAttributes* parent
     }
 }
 
-InheritableAttributes::~InheritableAttributes() { resources.clear(); }
+InheritableAttributes::~InheritableAttributes() {
+    resources.clear();
+}
 
 PdfDict* InheritableAttributes::getResourceDict() const {
     return resources.isDict() ? resources.dictValue() : nullptr;

@@ -70,7 +70,9 @@ bool PdfDocument::open() {
     return true;
 }
 
-int PdfDocument::pageCount() const { return catalog ? catalog->pageCount() : 0; }
+int PdfDocument::pageCount() const {
+    return catalog ? catalog->pageCount() : 0;
+}
 
 void PdfDocument::renderPages(OutputDev* dev, int first, int last, int resolution, int rotation) {
     if (!valid)

@@ -52,9 +52,13 @@ bool PdfPage::isReferenceArrayOrNull(const PdfObject& obj) {
     return obj.isRef() || obj.isArray() || obj.isNull();
 }
 
-PdfObject* PdfPage::annotations(PdfObject* out) const { return annots.resolve(out); }
+PdfObject* PdfPage::annotations(PdfObject* out) const {
+    return annots.resolve(out);
+}
 
-PdfObject* PdfPage::rawContents(PdfObject* out) const { return contents.duplicate(out); }
+PdfObject* PdfPage::rawContents(PdfObject* out) const {
+    return contents.duplicate(out);
+}
 
 void PdfPage::render(OutputDev* dev, int resolution, int rotation) {
     int rotate = combinedRotation(attributes->getRotation(), rotation);

@@ -38,8 +38,12 @@ const int maxLoadDepth = 32;
 // file offset, object number or entry count.
 const int64_t numberCeiling = INT64_C(1) << 53;
 
-bool isWhiteSpace(int c) { return c == ' ' || (c >= 9 && c <= 13); }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
+bool isWhiteSpace(int c) {
+    return c == ' ' || (c >= 9 && c <= 13);
+}
+bool isDigit(int c) {
+    return c >= '0' && c <= '9';
+}
 
 int64_t withDigit(int64_t n, int digit) {
     if (n >= numberCeiling / 10)
@@ -62,7 +66,9 @@ int64_t fieldNumber(const char* field, int width) {
     return negative ? -n : n;
 }
 
-int clampedInt(int64_t n) { return n > INT_MAX ? INT_MAX : static_cast<int>(n); }
+int clampedInt(int64_t n) {
+    return n > INT_MAX ? INT_MAX : static_cast<int>(n);
+}
 
 // Position of the last occurrence of word in the first n bytes of buf, or -1.
 int lastOccurrence(const char* buf, int n, const char* word, int wordLength) {
@@ -135,7 +141,9 @@ XrefTable::~XrefTable() {
         activeXrefTable = nullptr;
 }
 
-PdfObject* XrefTable::catalogObject(PdfObject* out) { return loadObject(rootNum, rootGen, out); }
+PdfObject* XrefTable::catalogObject(PdfObject* out) {
+    return loadObject(rootNum, rootGen, out);
+}
 
 PdfObject* XrefTable::loadObject(int num, int gen, PdfObject* out) {
     if (num < 0 || num >= size)

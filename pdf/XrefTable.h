@@ -26,7 +26,7 @@ class PdfParser;
 struct XrefEntry {
     int64_t offset; // from the header; negative while not known
     int generation;
-    bool inUse; // "n" entries and objects the rebuild found
+    bool inUse;   // "n" entries and objects the rebuild found
     bool loading; // loadObject is reading this object right now
 };
 

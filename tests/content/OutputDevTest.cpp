@@ -1,6 +1,6 @@
+#include "content/OutputDev.h"
 #include "content/ColorSpaceInfo.h"
 #include "content/ImageColorMap.h"
-#include "content/OutputDev.h"
 #include "pdf/PdfDocument.h"
 #include "support/ByteFile.h"
 #include "support/OpenedPdf.h"
@@ -106,8 +106,7 @@ TEST(OutputDev, ImageByteCounts) {
         {"zero width", 0, 5, 3, 8, 0, 0},
         {"negative height", 4, -1, 1, 8, 0, 0},
         {"negative width", -4, 2, 1, 8, 0, 0},
-        {"huge stays positive", INT_MAX, INT_MAX, 4, 16, 576460752034988032LL,
-         LLONG_MAX},
+        {"huge stays positive", INT_MAX, INT_MAX, 4, 16, 576460752034988032LL, LLONG_MAX},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(OutputDev::maskImageByteCount(row.width, row.height), row.mask) << row.name;
@@ -158,11 +157,9 @@ TEST(OutputDev, PlainDeviceConvertsAWholeDocument) {
                           "BI /W 2 /H 2 /BPC 8 /CS /RGB ID 123456789012 EI\n"
                           "BT /F1 12 Tf 72 720 Td (AB) Tj ET";
     std::string data = classicFile(
-        {"<< /Type /Catalog /Pages 2 0 R >>",
-         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
          "<< /Type /Page /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
-         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
-             "\nendstream",
+         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
     OpenedDocument d(data);
     ASSERT_TRUE(d.document->isValid()) << d.messages;

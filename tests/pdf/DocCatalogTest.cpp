@@ -61,34 +61,48 @@ TEST(DocCatalog, CatalogErrorsNameTheKind) {
         std::vector<std::string> objects;
         const char* message;
     } rows[] = {
-        {"catalog without Type", {"<< /Pages 2 0 R >>", pagesNode("", 0)},
+        {"catalog without Type",
+         {"<< /Pages 2 0 R >>", pagesNode("", 0)},
          "Error: Catalog object is wrong type (dictionary)\n"},
         {"catalog an integer", {"7"}, "Error: Catalog object is wrong type (integer)\n"},
-        {"Pages missing", {"<< /Type /Catalog >>"},
+        {"Pages missing",
+         {"<< /Type /Catalog >>"},
          "Error: Top-level pages object is wrong type (null)\n"},
-        {"Pages without Type", {catalog, "<< /Kids [] /Count 0 >>"},
+        {"Pages without Type",
+         {catalog, "<< /Kids [] /Count 0 >>"},
          "Error: Top-level pages object is wrong type (dictionary)\n"},
-        {"Pages an array", {catalog, "[]"},
+        {"Pages an array",
+         {catalog, "[]"},
          "Error: Top-level pages object is wrong type (array)\n"},
-        {"Count missing", {catalog, "<< /Type /Pages /Kids [] >>"},
+        {"Count missing",
+         {catalog, "<< /Type /Pages /Kids [] >>"},
          "Error: Page count in top-level pages object is wrong type (null)\n"},
-        {"Count real", {catalog, "<< /Type /Pages /Kids [] /Count 1.0 >>"},
+        {"Count real",
+         {catalog, "<< /Type /Pages /Kids [] /Count 1.0 >>"},
          "Error: Page count in top-level pages object is wrong type (real)\n"},
-        {"Kids missing", {catalog, "<< /Type /Pages /Count 1 >>"},
+        {"Kids missing",
+         {catalog, "<< /Type /Pages /Count 1 >>"},
          "Error: Kids object (page 1) is wrong type (null)\n"},
-        {"Kids a dictionary", {catalog, "<< /Type /Pages /Kids << >> /Count 1 >>"},
+        {"Kids a dictionary",
+         {catalog, "<< /Type /Pages /Kids << >> /Count 1 >>"},
          "Error: Kids object (page 1) is wrong type (dictionary)\n"},
-        {"kid an integer", {catalog, pagesNode("5", 1)},
+        {"kid an integer",
+         {catalog, pagesNode("5", 1)},
          "Error: Kid object (page 1) is wrong type (integer)\n"},
-        {"second kid a name", {catalog, pagesNode("<< /Type /Page >> /Page", 2)},
+        {"second kid a name",
+         {catalog, pagesNode("<< /Type /Page >> /Page", 2)},
          "Error: Kid object (page 2) is wrong type (name)\n"},
-        {"kid reference to nothing", {catalog, pagesNode("9 0 R", 1)},
+        {"kid reference to nothing",
+         {catalog, pagesNode("9 0 R", 1)},
          "Error: Kid object (page 1) is wrong type (null)\n"},
-        {"page with bad Annots", {catalog, pagesNode("<< /Type /Page /Annots 5 >>", 1)},
+        {"page with bad Annots",
+         {catalog, pagesNode("<< /Type /Page /Annots 5 >>", 1)},
          "Error: Page annotations object (page 1) is wrong type (integer)\n"},
-        {"page with bad Contents", {catalog, pagesNode("<< /Type /Page /Contents /X >>", 1)},
+        {"page with bad Contents",
+         {catalog, pagesNode("<< /Type /Page /Contents /X >>", 1)},
          "Error: Page contents object (page 1) is wrong type (name)\n"},
-        {"inner node without Kids", {catalog, pagesNode("<< /Type /Page >> << >>", 2)},
+        {"inner node without Kids",
+         {catalog, pagesNode("<< /Type /Page >> << >>", 2)},
          "Error: Kids object (page 2) is wrong type (null)\n"},
     };
     for (const Row& row : rows) {
@@ -203,8 +217,8 @@ TEST(DocCatalog, DeepTreeEndsTheWalk) {
 }
 
 TEST(DocCatalog, BaseUri) {
-    OpenedCatalog withBase({"<< /Type /Catalog /Pages 2 0 R /URI << /Base (http://x.org/) >> >>",
-                            pagesNode("", 0)});
+    OpenedCatalog withBase(
+        {"<< /Type /Catalog /Pages 2 0 R /URI << /Base (http://x.org/) >> >>", pagesNode("", 0)});
     ASSERT_NE(withBase.catalog->baseUri(), nullptr);
     EXPECT_STREQ(withBase.catalog->baseUri()->cString(), "http://x.org/");
     OpenedCatalog nameBase(

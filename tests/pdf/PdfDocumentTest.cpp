@@ -74,17 +74,17 @@ TEST(PdfDocument, PageLoopCallingOrder) {
         OpenedDocument d(threePages("/CropBox [0 0 100 100]"));
         RecordingDevice dev(row.tag);
         d.document->renderPages(&dev, row.first, row.last, 72, 0);
-        EXPECT_EQ(dev.only({"beginPage", "setDefaultMatrix", "refreshAll", "clipPath",
-                            "deviceTag", "addLink", "finishPage"}),
+        EXPECT_EQ(dev.only({"beginPage", "setDefaultMatrix", "refreshAll", "clipPath", "deviceTag",
+                            "addLink", "finishPage"}),
                   row.calls)
             << row.name;
     }
 }
 
 TEST(PdfDocument, EmptySlotsAreNotRendered) {
-    OpenedDocument d(classicFile({"<< /Type /Catalog /Pages 2 0 R >>",
-                                  "<< /Type /Pages /Kids [3 0 R] /Count 3 >>",
-                                  "<< /Type /Page >>"}));
+    OpenedDocument d(
+        classicFile({"<< /Type /Catalog /Pages 2 0 R >>",
+                     "<< /Type /Pages /Kids [3 0 R] /Count 3 >>", "<< /Type /Page >>"}));
     ASSERT_TRUE(d.document->isValid());
     EXPECT_EQ(d.document->pageCount(), 3);
     RecordingDevice dev(1234);

@@ -16,7 +16,8 @@ struct MadePage {
     explicit MadePage(const std::string& text) : dict(parsedObject(text)) {
         settings.quiet = 0;
         testing::internal::CaptureStderr();
-        page = new PdfPage(3, dict.dictValue(), new InheritableAttributes(nullptr, dict.dictValue()));
+        page =
+            new PdfPage(3, dict.dictValue(), new InheritableAttributes(nullptr, dict.dictValue()));
         messages = testing::internal::GetCapturedStderr();
     }
     ~MadePage() {

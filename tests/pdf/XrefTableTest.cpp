@@ -14,7 +14,9 @@ const char noTrailer[] = "Error: Couldn't find trailer dictionary\n";
 
 const char catalog[] = "<< /Type /Catalog /Pages 2 0 R >>";
 
-std::string threeObjects() { return classicFile({catalog, "42", "/Three"}); }
+std::string threeObjects() {
+    return classicFile({catalog, "42", "/Three"});
+}
 
 // The file's startxref number replaced by another.
 std::string withStartxref(std::string data, const std::string& number) {
@@ -207,14 +209,13 @@ TEST(XrefTable, BrokenClassicTablesAreRebuilt) {
         {"startxref past the end", withStartxref(good, "99999999")},
         {"startxref far past the end", withStartxref(good, "99999999999999999999999")},
         {"no startxref", good.substr(0, good.rfind("startxref"))},
-        {"Size of 2^31-1",
-         std::string(good).replace(good.find("/Size 4"), 7, "/Size 2147483647")},
+        {"Size of 2^31-1", std::string(good).replace(good.find("/Size 4"), 7, "/Size 2147483647")},
         {"negative Size", std::string(good).replace(good.find("/Size 4"), 7, "/Size -4")},
         {"Size not direct", std::string(good).replace(good.find("/Size 4"), 7, "/Size 2 0 R")},
-        {"bad entry type",
-         std::string(good).replace(good.find(" n\r\n", xrefAt), 2, " x")},
-        {"truncated entry", good.substr(0, xrefAt + 50) + "\ntrailer\n<< /Size 4 /Root 1 0 R >>\n"
-                                                           "startxref\n" +
+        {"bad entry type", std::string(good).replace(good.find(" n\r\n", xrefAt), 2, " x")},
+        {"truncated entry", good.substr(0, xrefAt + 50) +
+                                "\ntrailer\n<< /Size 4 /Root 1 0 R >>\n"
+                                "startxref\n" +
                                 std::to_string(xrefAt) + "\n%%EOF\n"},
     };
     for (const Row& row : rows) {
@@ -239,7 +240,8 @@ TEST(XrefTable, NewestTrailerWithoutRootIsRebuilt) {
     EXPECT_EQ(t.table->rootNumber(), 1);
     EXPECT_EQ(t.load(2), "str:new");
 
-    OpenedTable none(std::string(threeObjects()).replace(threeObjects().find("/Root 1 0 R"), 11, ""));
+    OpenedTable none(
+        std::string(threeObjects()).replace(threeObjects().find("/Root 1 0 R"), 11, ""));
     EXPECT_EQ(none.messages, std::string(damaged) + noTrailer);
     EXPECT_FALSE(none.table->isValid());
 }
@@ -341,11 +343,10 @@ TEST(XrefTable, RebuildWithoutTrailerFails) {
 
 TEST(XrefTable, EncryptedDocumentIsRefused) {
     OpenedTable t(classicFile({catalog, "<< /Filter /Standard >>"}, "/Encrypt 2 0 R"));
-    EXPECT_EQ(t.messages,
-              "Error: PDF file is encrypted and cannot be displayed\n"
-              "Error: * Decryption support is currently not included in dorvik\n"
-              "Error: * due to legal restrictions: the U.S.A. still has bogus\n"
-              "Error: * export controls on cryptography software.\n");
+    EXPECT_EQ(t.messages, "Error: PDF file is encrypted and cannot be displayed\n"
+                          "Error: * Decryption support is currently not included in dorvik\n"
+                          "Error: * due to legal restrictions: the U.S.A. still has bogus\n"
+                          "Error: * export controls on cryptography software.\n");
     EXPECT_FALSE(t.table->isValid());
     EXPECT_EQ(activeXrefTable, nullptr);
 }

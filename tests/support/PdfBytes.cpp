@@ -38,8 +38,8 @@ long long PdfBytes::finish(const std::string& trailerEntries) {
         }
         i = j + 1;
     }
-    data += table + "trailer\n<< " + trailerEntries + " >>\nstartxref\n" +
-            std::to_string(section) + "\n%%EOF\n";
+    data += table + "trailer\n<< " + trailerEntries + " >>\nstartxref\n" + std::to_string(section) +
+            "\n%%EOF\n";
     pending.clear();
     firstSection = false;
     return section;

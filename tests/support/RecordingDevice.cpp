@@ -7,7 +7,9 @@
 
 namespace {
 
-std::string operationName(const std::string& entry) { return entry.substr(0, entry.find(' ')); }
+std::string operationName(const std::string& entry) {
+    return entry.substr(0, entry.find(' '));
+}
 
 std::string numberText(double v) {
     char text[64];
@@ -84,11 +86,21 @@ void RecordingDevice::beginPage(int pageNumber, GraphicsState*) {
     record("beginPage " + std::to_string(pageNumber));
 }
 
-void RecordingDevice::finishPage() { record("finishPage"); }
-void RecordingDevice::flushOutput() { record("flushOutput"); }
-void RecordingDevice::addLink(LinkAnnotation*, DocCatalog*) { record("addLink"); }
-void RecordingDevice::onSave(GraphicsState*) { record("onSave"); }
-void RecordingDevice::onRestore(GraphicsState*) { record("onRestore"); }
+void RecordingDevice::finishPage() {
+    record("finishPage");
+}
+void RecordingDevice::flushOutput() {
+    record("flushOutput");
+}
+void RecordingDevice::addLink(LinkAnnotation*, DocCatalog*) {
+    record("addLink");
+}
+void RecordingDevice::onSave(GraphicsState*) {
+    record("onSave");
+}
+void RecordingDevice::onRestore(GraphicsState*) {
+    record("onRestore");
+}
 
 void RecordingDevice::refreshAll(GraphicsState* state) {
     record("refreshAll");
@@ -101,40 +113,82 @@ void RecordingDevice::matrixChanged(GraphicsState*, double a, double b, double c
            numberText(d) + " " + numberText(e) + " " + numberText(f));
 }
 
-void RecordingDevice::lineDashChanged(GraphicsState*) { record("lineDashChanged"); }
-void RecordingDevice::flatnessChanged(GraphicsState*) { record("flatnessChanged"); }
-void RecordingDevice::lineJoinChanged(GraphicsState*) { record("lineJoinChanged"); }
-void RecordingDevice::lineCapChanged(GraphicsState*) { record("lineCapChanged"); }
-void RecordingDevice::miterLimitChanged(GraphicsState*) { record("miterLimitChanged"); }
-void RecordingDevice::lineWidthChanged(GraphicsState*) { record("lineWidthChanged"); }
-void RecordingDevice::fillColorChanged(GraphicsState*) { record("fillColorChanged"); }
-void RecordingDevice::strokeColorChanged(GraphicsState*) { record("strokeColorChanged"); }
-void RecordingDevice::fontChanged(GraphicsState*) { record("fontChanged"); }
-void RecordingDevice::textMatrixChanged(GraphicsState*) { record("textMatrixChanged"); }
-void RecordingDevice::charSpacingChanged(GraphicsState*) { record("charSpacingChanged"); }
-void RecordingDevice::renderModeChanged(GraphicsState*) { record("renderModeChanged"); }
-void RecordingDevice::riseChanged(GraphicsState*) { record("riseChanged"); }
-void RecordingDevice::wordSpacingChanged(GraphicsState*) { record("wordSpacingChanged"); }
+void RecordingDevice::lineDashChanged(GraphicsState*) {
+    record("lineDashChanged");
+}
+void RecordingDevice::flatnessChanged(GraphicsState*) {
+    record("flatnessChanged");
+}
+void RecordingDevice::lineJoinChanged(GraphicsState*) {
+    record("lineJoinChanged");
+}
+void RecordingDevice::lineCapChanged(GraphicsState*) {
+    record("lineCapChanged");
+}
+void RecordingDevice::miterLimitChanged(GraphicsState*) {
+    record("miterLimitChanged");
+}
+void RecordingDevice::lineWidthChanged(GraphicsState*) {
+    record("lineWidthChanged");
+}
+void RecordingDevice::fillColorChanged(GraphicsState*) {
+    record("fillColorChanged");
+}
+void RecordingDevice::strokeColorChanged(GraphicsState*) {
+    record("strokeColorChanged");
+}
+void RecordingDevice::fontChanged(GraphicsState*) {
+    record("fontChanged");
+}
+void RecordingDevice::textMatrixChanged(GraphicsState*) {
+    record("textMatrixChanged");
+}
+void RecordingDevice::charSpacingChanged(GraphicsState*) {
+    record("charSpacingChanged");
+}
+void RecordingDevice::renderModeChanged(GraphicsState*) {
+    record("renderModeChanged");
+}
+void RecordingDevice::riseChanged(GraphicsState*) {
+    record("riseChanged");
+}
+void RecordingDevice::wordSpacingChanged(GraphicsState*) {
+    record("wordSpacingChanged");
+}
 void RecordingDevice::horizontalScalingChanged(GraphicsState*) {
     record("horizontalScalingChanged");
 }
-void RecordingDevice::textPositionChanged(GraphicsState*) { record("textPositionChanged"); }
+void RecordingDevice::textPositionChanged(GraphicsState*) {
+    record("textPositionChanged");
+}
 
 void RecordingDevice::textShifted(GraphicsState*, double amount) {
     record("textShifted " + numberText(amount));
 }
 
-void RecordingDevice::strokePath(GraphicsState*) { record("strokePath"); }
-void RecordingDevice::fillPath(GraphicsState*) { record("fillPath"); }
-void RecordingDevice::fillPathEvenOdd(GraphicsState*) { record("fillPathEvenOdd"); }
-void RecordingDevice::clipPath(GraphicsState*) { record("clipPath"); }
-void RecordingDevice::clipPathEvenOdd(GraphicsState*) { record("clipPathEvenOdd"); }
+void RecordingDevice::strokePath(GraphicsState*) {
+    record("strokePath");
+}
+void RecordingDevice::fillPath(GraphicsState*) {
+    record("fillPath");
+}
+void RecordingDevice::fillPathEvenOdd(GraphicsState*) {
+    record("fillPathEvenOdd");
+}
+void RecordingDevice::clipPath(GraphicsState*) {
+    record("clipPath");
+}
+void RecordingDevice::clipPathEvenOdd(GraphicsState*) {
+    record("clipPathEvenOdd");
+}
 
 void RecordingDevice::beginText(GraphicsState*, ByteString* s) {
     record("beginText " + stringText(s));
 }
 
-void RecordingDevice::endText(GraphicsState*) { record("endText"); }
+void RecordingDevice::endText(GraphicsState*) {
+    record("endText");
+}
 
 void RecordingDevice::drawCharacter(GraphicsState*, double, double, double, double,
                                     unsigned char code) {
