@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -556,9 +557,21 @@ protected:
     static void SetUpTestSuite() {
         std::string script = __FILE__;
         script = script.substr(0, script.find_last_of('/') + 1) + "FlateStreamCases.py";
-        directory = "flate-cases";
-        std::string command = "python3 '" + script + "' " + directory;
+        // The cases take some megabytes: they live in a directory of their
+        // own under the temporary directory, removed when the suite ends.
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/flate-cases-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (!mkdtemp(name.data()))
+            return;
+        directory = name.data();
+        std::string command = "python3 '" + script + "' '" + directory + "'";
         available = system(command.c_str()) == 0;
+    }
+    static void TearDownTestSuite() {
+        if (!directory.empty())
+            std::filesystem::remove_all(directory);
     }
     void SetUp() override {
         if (!available)
