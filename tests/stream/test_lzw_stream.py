@@ -6,22 +6,13 @@ import shutil
 import tempfile
 import unittest
 
-from pdfwriter import PdfBuilder, lzw_encode, run, shrinkle, skrivel
+from pdfwriter import lzw_encode, run, shrinkle, simple_pdf, skrivel
 
 CONTENT = b"BT /F1 12 Tf 72 720 Td (Decoded through the pipe) Tj ET\n" * 40
 
 
 def document(content, **stream_entries):
-    b = PdfBuilder()
-    font = b.obj({"Type": "Font", "Subtype": "Type1", "BaseFont": "Helvetica",
-                  "Encoding": "WinAnsiEncoding"})
-    contents = b.stream(content, **stream_entries)
-    pages = b.reserve()
-    page = b.obj({"Type": "Page", "Parent": pages, "MediaBox": [0, 0, 612, 792],
-                  "Contents": contents, "Resources": {"Font": {"F1": font}}})
-    b.obj({"Type": "Pages", "Kids": [page], "Count": 1}, ref=pages)
-    b.finish(b.obj({"Type": "Catalog", "Pages": pages}))
-    return b.data()
+    return simple_pdf([content], fonts={"F1": "Helvetica"}, stream_entries=stream_entries)
 
 
 class LzwStreamTest(unittest.TestCase):

@@ -266,9 +266,11 @@ class PdfBuilder:
 
 
 def simple_pdf(pages, fonts=None, media_box=(0, 0, 612, 792), version="1.3",
-               builder=None, finish=True):
+               builder=None, finish=True, stream_entries=None):
     """A document of one page per content stream (bytes), each page with the
     fonts {resource name: standard font name, or a whole font dictionary}.
+    stream_entries (such as {"Filter": "LZWDecode"}) go into every content
+    stream's dictionary, for data given already encoded.
     Returns the bytes, or the builder and the catalog's Ref when finish is
     False (to add more)."""
     b = builder or PdfBuilder(version=version)
@@ -282,7 +284,7 @@ def simple_pdf(pages, fonts=None, media_box=(0, 0, 612, 792), version="1.3",
     pages_ref = b.reserve()
     kids = []
     for content in pages:
-        contents = b.stream(content)
+        contents = b.stream(content, **(stream_entries or {}))
         kids.append(b.obj({"Type": "Page", "Parent": pages_ref, "MediaBox": list(media_box),
                            "Contents": contents, "Resources": {"Font": font_refs}}))
     b.obj({"Type": "Pages", "Kids": kids, "Count": len(kids)}, ref=pages_ref)
