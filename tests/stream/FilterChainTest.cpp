@@ -334,9 +334,9 @@ TEST(FilterChain, LongFilterArraysStopAtThirtyTwo) {
     for (const Row& row : rows) {
         FILE* f = fileWithBytes("abchello");
         PdfObject dict, forStream;
-        buildDict({Value::Name("Filter"),
-                   Value::Array(std::vector<Value>(row.names, Value::Name("X")))},
-                  &dict);
+        buildDict(
+            {Value::Name("Filter"), Value::Array(std::vector<Value>(row.names, Value::Name("X")))},
+            &dict);
         dict.duplicate(&forStream);
         FileStream* file = new FileStream(f, 3, 5, &forStream);
         testing::internal::CaptureStderr();
