@@ -227,6 +227,30 @@ TEST(XrefTable, BrokenClassicTablesAreRebuilt) {
     }
 }
 
+TEST(XrefTable, LastStartxrefOfTheFinalKilobyteCounts) {
+    std::string good = threeObjects();
+    size_t startxrefAt = good.rfind("startxref");
+    // Bytes that can follow the file and leave the keyword in the window.
+    size_t room = 1024 - (good.size() - startxrefAt);
+    struct Row {
+        const char* name;
+        std::string data;
+        bool rebuilt;
+    } rows[] = {
+        {"an earlier bad startxref", std::string(good).insert(startxrefAt, "startxref\n7\n"),
+         false},
+        {"a later bad startxref", good + "startxref\n7\n", true},
+        {"the keyword first in the window", good + std::string(room - 1, '%') + "\n", false},
+        {"the keyword cut by the window", good + std::string(room, '%') + "\n", true},
+        {"the keyword before the window", good + std::string(room + 9, '%') + "\n", true},
+    };
+    for (const Row& row : rows) {
+        OpenedTable t(row.data);
+        EXPECT_EQ(t.messages, row.rebuilt ? damaged : "") << row.name;
+        EXPECT_EQ(t.load(2), "int:42") << row.name;
+    }
+}
+
 TEST(XrefTable, NewestTrailerWithoutRootIsRebuilt) {
     PdfBytes pdf;
     pdf.add(1, catalog);
