@@ -246,6 +246,19 @@ class FileRules(ShrinkleCase):
         self.assertFalse(self.exists("bad"))
         self.assertTrue(self.exists("bad.Z"))
 
+    def test_corrupt_input_keeps_what_came_before_on_stdout(self):
+        # 65 66, then 259 before it exists (259 -> "BB"), 258, and 259 whose
+        # entry now names itself as its prefix
+        codes = [65, 66, 259, 258, 259]
+        packed = sum(code << (9 * k) for k, code in enumerate(codes))
+        stream = b"\x1f\x9d\x90" + packed.to_bytes((9 * len(codes) + 7) // 8, "little")
+        self.assertEqual(self.run_shrinkle("-dc", data=stream),
+                         (1, b"ABBBBB", b"unshrinkle: corrupt input\n"))
+        self.write("loop.Z", stream)
+        self.assertEqual(self.run_shrinkle("-d", "loop.Z"),
+                         (1, b"", b"unshrinkle: corrupt input\n"))
+        self.assertFalse(self.exists("loop"))
+
     def test_random_streams_end_cleanly(self):
         rng = random.Random(17)
         good = self.run_shrinkle("-c", self.write("text", text_data(20000)))[1]
