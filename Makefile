@@ -26,7 +26,7 @@ check:
 	$(CMAKE) -S . -B build-check -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
 	  -DSKRIVEL_SANITIZE=ON -DSKRIVEL_WERROR=ON -DBUILD_TESTING=ON
 	$(CMAKE) --build build-check -j $(JOBS)
-	cd build-check && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	cd build-check && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
 install: build

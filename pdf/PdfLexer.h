@@ -9,6 +9,7 @@
 // across the boundary between two streams. Every message carries position().
 #pragma once
 
+#include "base/GVector.h"
 #include "pdf/PdfObject.h"
 
 #include <cstdint>
@@ -49,6 +50,10 @@ public:
 
     // Longest name or command, in bytes.
     static const int maxTokenLength = 127;
+    // Longest string, in bytes: far beyond the strings of real documents,
+    // and it keeps a string inflated from a small compressed stream from
+    // taking all memory. The rest of a longer string is read and dropped.
+    static const int maxStringLength = 16 << 20;
 
 private:
     // Moves on to the next element of the list that is a stream.
@@ -60,10 +65,12 @@ private:
     PdfObject* readName(PdfObject* out);
     PdfObject* readCommand(int first, PdfObject* out);
 
-    // Strings are collected in the token buffer and moved into the growing
-    // string a buffer at a time.
+    // Strings are collected in the token buffer and moved on a buffer at a
+    // time into a doubling byte array, so a long string costs linear time
+    // (a string grown in place would copy itself at every 256 bytes).
     void startCollecting();
     void collect(int byte);
+    void moveTokenBuffer();
     ByteString* finishCollecting();
 
     PdfArray* streams;
@@ -73,5 +80,7 @@ private:
     Stream* current; // the stream of currentObject, or null
     char tokenBuffer[maxTokenLength + 1];
     int collected;
-    ByteString* collectedString;
+    GVector<char>* collectedPieces; // null until the first buffer is moved
+    int stringLength;               // bytes kept of the string being read
+    bool stringCut;                 // "String token too long" reported
 };

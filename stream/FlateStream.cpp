@@ -57,7 +57,7 @@ uint32_t reverseBits(uint32_t code, uint32_t n) {
 FlateStream::FlateStream(Stream* inner, int predictorKind, int columns, int colors, int bits)
     : innerStream(inner), predictor(nullptr), next(window), end(window), wrapped(0), writePos(0),
       history(0), input{inner, dynamic_cast<FileStream*>(inner), 0, 0}, compressedBlock(false),
-      endOfBlock(true), endOfData(true), storedLength(0), literalTable(nullptr),
+      endOfBlock(true), endOfData(true), storedLength(0), heldCount(0), literalTable(nullptr),
       distanceTable(nullptr) {
     if (predictorKind != 1)
         predictor = new RowPredictor(this, predictorKind, columns, colors, bits);
@@ -102,6 +102,7 @@ void FlateStream::restart() {
     endOfBlock = endOfData = true;
     input.buffer = 0;
     input.count = 0;
+    heldCount = 0;
 
     int cmf = input.nextByte();
     int flg = input.nextByte();
@@ -141,10 +142,12 @@ bool FlateStream::refill() {
         wrapped = 0;
         return true;
     }
+    releaseHeldMessages();
     while (!(endOfBlock && endOfData)) {
         decodeMore();
         if (next < end)
             return true;
+        releaseHeldMessages();
     }
     return false;
 }
@@ -154,8 +157,8 @@ void FlateStream::endStream() {
 }
 
 // Called when all pending output has been read, so the window from writePos
-// on is free. Decoding stops once a match could no longer fit before the
-// first unread byte: the output of one refill stays below windowSize bytes,
+// on is free. One pass decodes at most the rest of one block. Decoding stops once a match could no
+// longer fit before the first unread byte: the output of one refill stays below windowSize bytes,
 // and may run past the window's end, continuing at its start.
 void FlateStream::decodeMore() {
     const uint32_t start = writePos;
@@ -164,7 +167,9 @@ void FlateStream::decodeMore() {
                               : windowSize;
     uint32_t out = start;
     while (out < stop && !(endOfBlock && endOfData)) {
-        if (endOfBlock && !beginBlock())
+        // A block header's messages belong after the bytes of the block
+        // before: the next block begins with the next refill.
+        if (endOfBlock && (out > start || !beginBlock()))
             break;
         out = compressedBlock ? decodeHuffman(start, out, stop) : copyStored(out, stop);
     }
@@ -283,16 +288,21 @@ int64_t FlateStream::BitReader::position() const {
 
 inline int FlateStream::decodeSymbol(BitReader& in, const HuffmanTable& table) {
     int symbol = in.symbol(table);
-    return symbol == BitReader::badCode ? reportBadCode(in) : symbol;
-}
-
-// The code is shown as it was read: its first bit is the most significant.
-int FlateStream::reportBadCode(BitReader& in) {
-    uint32_t code = reverseBits(in.buffer & ((1u << maxCodeBits) - 1), maxCodeBits);
-    in.buffer >>= maxCodeBits;
-    in.count -= maxCodeBits;
+    if (symbol != BitReader::badCode)
+        return symbol;
+    uint32_t code = takeBadCode(in);
     reportError(in.position(), "Bad code (%04x) in flate stream", code);
     return -1;
+}
+
+// The 15 bits that matched no code, as they were read: the first bit is the
+// most significant.
+uint32_t FlateStream::takeBadCode(BitReader& in) {
+    uint32_t code =
+        reverseBits(static_cast<uint32_t>(in.buffer) & ((1u << maxCodeBits) - 1), maxCodeBits);
+    in.buffer >>= maxCodeBits;
+    in.count -= maxCodeBits;
+    return code;
 }
 
 // A block begins with three bits: the lowest marks the final block, the other
@@ -441,23 +451,22 @@ bool FlateStream::readCodeLengths(const HuffmanTable& codeLengthTable, int count
 }
 
 // A length symbol is followed by its extra bits, the distance symbol and the
-// distance's extra bits.
-inline bool FlateStream::readMatch(BitReader& in, int symbol, uint32_t& length,
-                                   uint32_t& distance) {
+// distance's extra bits. Gives 0, or what the failed read gave.
+inline int FlateStream::readMatch(BitReader& in, int symbol, uint32_t& length, uint32_t& distance) {
     const CodeRow& lengthRow = lengthRows[symbol - 257];
     int extra = in.bits(lengthRow.extraBits);
     if (extra < 0)
-        return false;
+        return extra;
     length = lengthRow.base + static_cast<uint32_t>(extra);
-    int distanceSymbol = decodeSymbol(in, *distanceTable);
+    int distanceSymbol = in.symbol(*distanceTable);
     if (distanceSymbol < 0)
-        return false;
+        return distanceSymbol;
     const CodeRow& distanceRow = distanceRows[distanceSymbol];
     extra = in.bits(distanceRow.extraBits);
     if (extra < 0)
-        return false;
+        return extra;
     distance = distanceRow.base + static_cast<uint32_t>(extra);
-    return true;
+    return 0;
 }
 
 // A match copies `length` bytes from `distance` bytes back, one after the
@@ -490,16 +499,17 @@ inline void FlateStream::copyMatch(uint32_t out, uint32_t length, uint32_t dista
 
 // Literals go straight into the window. A distance reaching before the first
 // byte of this pass would copy bytes the stream never produced: that ends the
-// stream.
+// stream. Every failure here ends the stream; its messages are held until the
+// bytes decoded before it have been read.
 uint32_t FlateStream::decodeHuffman(uint32_t start, uint32_t out, uint32_t stop) {
     const HuffmanTable& literals = *literalTable;
     BitReader in = input;
-    bool truncated = false;
+    int failure = 0;
     while (out < stop) {
-        int symbol = decodeSymbol(in, literals);
+        int symbol = in.symbol(literals);
         if (symbol < 256) {
             if (symbol < 0) {
-                truncated = true;
+                failure = symbol;
                 break;
             }
             window[out++] = static_cast<uint8_t>(symbol);
@@ -509,29 +519,54 @@ uint32_t FlateStream::decodeHuffman(uint32_t start, uint32_t out, uint32_t stop)
             endOfBlock = true;
             break;
         }
-        uint32_t length, distance;
-        if (!readMatch(in, symbol, length, distance)) {
-            truncated = true;
+        uint32_t length = 0, distance = 0;
+        failure = readMatch(in, symbol, length, distance);
+        if (failure < 0)
             break;
-        }
         if (length == 0)
             continue;
         if (distance > history + (out - start)) {
-            reportError(in.position(), "Copy distance too far back in flate stream");
+            hold(HeldMessage::distanceTooFar, in.position(), 0);
             endStream();
             break;
         }
         copyMatch(out, length, distance);
         out += length;
     }
+    if (failure == BitReader::badCode)
+        hold(HeldMessage::badCode, in.position(), takeBadCode(in));
+    if (failure < 0) {
+        hold(HeldMessage::truncated, in.position(), 0);
+        endStream();
+    }
     input = in;
-    return truncated ? truncatedBlock(out) : out;
+    return out;
 }
 
-uint32_t FlateStream::truncatedBlock(uint32_t out) {
-    reportError(getOffset(), "Unexpected end of file in flate stream");
-    endStream();
-    return out;
+void FlateStream::hold(HeldMessage::Kind kind, int64_t pos, uint32_t code) {
+    if (heldCount < static_cast<int>(sizeof held / sizeof held[0]))
+        held[heldCount++] = {kind, pos, code};
+}
+
+// Held messages come out when the reader asks for more than was decoded
+// before them, which is when a decoder that works one symbol at a time would
+// have met the failure.
+void FlateStream::releaseHeldMessages() {
+    for (int i = 0; i < heldCount; ++i) {
+        const HeldMessage& m = held[i];
+        switch (m.kind) {
+        case HeldMessage::badCode:
+            reportError(m.pos, "Bad code (%04x) in flate stream", m.code);
+            break;
+        case HeldMessage::truncated:
+            reportError(m.pos, "Unexpected end of file in flate stream");
+            break;
+        case HeldMessage::distanceTooFar:
+            reportError(m.pos, "Copy distance too far back in flate stream");
+            break;
+        }
+    }
+    heldCount = 0;
 }
 
 // Canonical codes: the codes of one length are consecutive numbers given to

@@ -77,7 +77,6 @@ private:
     uint32_t copyStored(uint32_t out, uint32_t stop);
     uint32_t decodeHuffman(uint32_t start, uint32_t out, uint32_t stop);
     inline void copyMatch(uint32_t out, uint32_t length, uint32_t distance);
-    uint32_t truncatedBlock(uint32_t out);
     bool beginBlock();
     bool readStoredHeader();
     bool readDynamicTables();
@@ -113,8 +112,18 @@ private:
     };
 
     inline int decodeSymbol(BitReader& in, const HuffmanTable& table);
-    inline bool readMatch(BitReader& in, int symbol, uint32_t& length, uint32_t& distance);
-    int reportBadCode(BitReader& in);
+    inline int readMatch(BitReader& in, int symbol, uint32_t& length, uint32_t& distance);
+    static uint32_t takeBadCode(BitReader& in);
+
+    // A failure met while decoding ahead, reported once the reader has taken
+    // the bytes decoded before it.
+    struct HeldMessage {
+        enum Kind { badCode, truncated, distanceTooFar } kind;
+        int64_t pos;
+        uint32_t code;
+    };
+    void hold(HeldMessage::Kind kind, int64_t pos, uint32_t code);
+    void releaseHeldMessages();
 
     static bool buildTable(HuffmanTable& table, const uint8_t* lengths, int count);
     static const HuffmanTable& fixedLiteralTable();
@@ -137,6 +146,8 @@ private:
     bool endOfBlock;
     bool endOfData; // the final block has begun, or an error ended the stream
     uint32_t storedLength;
+    HeldMessage held[2];
+    int heldCount;
 
     const HuffmanTable* literalTable;
     const HuffmanTable* distanceTable;

@@ -486,6 +486,68 @@ TEST(FlateStream, PeekRestartAndRaw) {
     EXPECT_EQ(again, first);
 }
 
+std::string badDistanceAfterAb() {
+    BitWriter w;
+    w.blockHeader(true, 1);
+    w.fixedSymbol('a');
+    w.fixedSymbol('b');
+    w.fixedSymbol(257);
+    w.fixedDistance(31);
+    w.code(0, 10);
+    return w.zlib();
+}
+
+// A failure is reported when the reader asks for more than the bytes decoded
+// before it, not when decoding ahead meets it, so that the reader's own
+// messages about those bytes come first.
+TEST(FlateStream, MessagesWaitForTheBytesBeforeThem) {
+    BitWriter badSecondBlock;
+    badSecondBlock.blockHeader(false, 1);
+    badSecondBlock.fixedSymbol('a');
+    badSecondBlock.fixedSymbol('b');
+    badSecondBlock.fixedSymbol(256);
+    badSecondBlock.blockHeader(true, 3);
+    badSecondBlock.byte(0);
+    BitWriter wrongComplement;
+    wrongComplement.blockHeader(false, 1);
+    wrongComplement.fixedSymbol('a');
+    wrongComplement.fixedSymbol('b');
+    wrongComplement.fixedSymbol(256);
+    wrongComplement.blockHeader(true, 0);
+    for (int b : std::initializer_list<int>{1, 0, 0, 0, 'c'})
+        wrongComplement.byte(static_cast<uint8_t>(b));
+    struct Row {
+        const char* name;
+        std::string input;
+        const char* last; // the byte after "ab", if any
+    } rows[] = {
+        {"data ends inside the block", dataEndsInsideFixedBlock().input, ""},
+        {"bad distance code", badDistanceAfterAb(), ""},
+        {"bad header of the next block", badSecondBlock.zlib(), ""},
+        {"stored block with wrong NLEN next", wrongComplement.zlib(), "c"},
+    };
+    settings.quiet = 0;
+    initErrorReporting();
+    for (Source source : bothSources) {
+        for (const Row& row : rows) {
+            Compressed compressed(row.input);
+            FlateStream stream(compressed.stream(source), 1, 1, 1, 8);
+            testing::internal::CaptureStderr();
+            stream.restart();
+            std::string before;
+            before.push_back(static_cast<char>(stream.getNextChar()));
+            before.push_back(static_cast<char>(stream.getNextChar()));
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "")
+                << row.name << ", " << sourceName(source);
+            EXPECT_EQ(before, "ab") << row.name;
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(readAll(&stream), row.last) << row.name;
+            EXPECT_NE(testing::internal::GetCapturedStderr(), "")
+                << row.name << ", " << sourceName(source);
+        }
+    }
+}
+
 // Behind an inline image's deflate data lie the checksum, if any, and the
 // rest of the page's content: the decoder leaves all of it unread. Over a file
 // region it may read ahead, but its offset is still that of the first byte
