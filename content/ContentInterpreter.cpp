@@ -202,8 +202,8 @@ ContentInterpreter::ContentInterpreter(OutputDev* dev, int pageNumber, PdfDict* 
                                        bool hasCropBox, double cx1, double cy1, double cx2,
                                        double cy2, int rotate)
     : device(dev), resources(nullptr), state(nullptr), fontPending(false), clipMode(clipNone),
-      ignoreUndefinedDepth(0), parser(nullptr), contentFile(nullptr), formNesting(0),
-      formsDrawn(0) {
+      ignoreUndefinedDepth(0), parser(nullptr), contentFile(nullptr), formFloor(nullptr),
+      formNesting(0), formsDrawn(0) {
     pushResources(pageResources);
     state = new GraphicsState(dpi, x1, y1, x2, y2, rotate, device->usesTopDownCoordinates());
     device->beginPage(pageNumber, state);
@@ -453,8 +453,11 @@ void ContentInterpreter::opSave(PdfObject*, int) {
     state = state->pushSaved();
 }
 
+// Inside a form a Q never pops the state the form was entered with: the
+// states below belong to the caller.
 void ContentInterpreter::opRestore(PdfObject*, int) {
-    state = state->popSaved();
+    if (state != formFloor)
+        state = state->popSaved();
     device->onRestore(state);
 }
 
@@ -1148,6 +1151,8 @@ void ContentInterpreter::drawFormXObject(PdfObject* form) {
     state->pathClear();
 
     PdfParser* pageParser = parser;
+    GraphicsState* callerFloor = formFloor;
+    formFloor = state;
     ++formNesting;
     ++formsDrawn;
     parser = new PdfParser(new PdfLexer(form));
@@ -1155,6 +1160,13 @@ void ContentInterpreter::drawFormXObject(PdfObject* form) {
     --formNesting;
     parser = pageParser;
 
+    // States the form left saved may hold its fonts, which go with its
+    // resource frame: none of them outlives the form.
+    while (state != formFloor) {
+        state = state->popSaved();
+        device->onRestore(state);
+    }
+    formFloor = callerFloor;
     state = state->popSaved();
     device->onRestore(state);
     popResources();

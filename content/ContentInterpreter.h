@@ -171,6 +171,9 @@ private:
     // The file under the content being executed: an inline image cut off by
     // the end of the content reads from an empty region of it.
     FILE* contentFile;
+    // The state a form being drawn was entered with (null on the page
+    // itself): the form's Q stops there, and its end restores down to it.
+    GraphicsState* formFloor;
     int formNesting;
     int formsDrawn;
 };

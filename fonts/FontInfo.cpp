@@ -37,10 +37,15 @@ bool hasBytes(const ByteString* s, const char* text) {
     return s && s->getLength() == static_cast<int>(strlen(text)) && s->compare(text) == 0;
 }
 
-// Opens a path for reading only when it names a regular file: the opening
-// itself must not block on a pipe or wake a device, so it is done without
-// waiting and the file's type checked before the stream is made.
+// Opens a path for reading only when it names a regular file. Opening a
+// device can act on it (a watchdog starts, a tape rewinds), so the type is
+// looked at before the open; the open itself does not wait, in case a pipe
+// took the file's place meanwhile, and the type is checked again on what was
+// opened before the stream is made.
 FILE* openRegularFile(const char* path) {
+    struct stat before;
+    if (stat(path, &before) != 0 || !S_ISREG(before.st_mode))
+        return nullptr;
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;

@@ -184,12 +184,11 @@ void Type1CFontFile::parse() {
     }
     if (top.encoding < 0 || !hasBytes(length, static_cast<size_t>(top.encoding), 1))
         return;
+    // Only the count of the CharStrings INDEX matters: the glyph data itself
+    // may lie past the end of a cut program.
     int glyphCount = 0;
-    if (top.charStrings > 0 && static_cast<uint64_t>(top.charStrings) < length) {
-        Index charStrings = readIndex(buffer, length, static_cast<size_t>(top.charStrings));
-        if (charStrings.valid)
-            glyphCount = charStrings.count;
-    }
+    if (top.charStrings > 0 && hasBytes(length, static_cast<size_t>(top.charStrings), 2))
+        glyphCount = static_cast<int>(readCard(buffer + top.charStrings, 2));
     int* identifiers = readCharset(top.charset, glyphCount);
     readOwnEncoding(static_cast<size_t>(top.encoding), identifiers, glyphCount);
     checkedFree(identifiers);

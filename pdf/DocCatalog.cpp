@@ -12,8 +12,8 @@
 #include <cstring>
 
 DocCatalog::DocCatalog(PdfObject* catalog)
-    : pages(nullptr), pageRefs(nullptr), count(0), uri(nullptr), visitedNodes(nullptr),
-      visitedSize(0), valid(true) {
+    : pages(nullptr), pageRefs(nullptr), count(0), uri(nullptr), onPath(nullptr),
+      pathSize(0), treeVisitsLeft(0), valid(true) {
     if (!readPageTree(catalog)) {
         destinations.setNull();
         nameTree.setNull();
@@ -84,20 +84,21 @@ bool DocCatalog::readPageTree(PdfObject* catalog) {
         pageRefs[i] = PageRef{-1, -1};
     }
 
-    visitedSize = activeXrefTable ? activeXrefTable->getSize() : 0;
-    visitedNodes = static_cast<unsigned char*>(checkedAlloc(visitedSize));
-    if (visitedNodes)
-        memset(visitedNodes, 0, visitedSize);
+    pathSize = activeXrefTable ? activeXrefTable->getSize() : 0;
+    onPath = static_cast<unsigned char*>(checkedAlloc(pathSize));
+    if (onPath)
+        memset(onPath, 0, pathSize);
     PdfObject rawRoot;
     catalog->dictLookupRaw("Pages", &rawRoot);
     enterNode(rawRoot);
     rawRoot.clear();
 
+    treeVisitsLeft = 2 * count + spareTreeVisits;
     walkPageTree(root.dictValue(), nullptr, 0, 0);
 
-    checkedFree(visitedNodes);
-    visitedNodes = nullptr;
-    visitedSize = 0;
+    checkedFree(onPath);
+    onPath = nullptr;
+    pathSize = 0;
     root.clear();
     return true;
 }
@@ -118,14 +119,22 @@ int DocCatalog::walkPageTree(PdfDict* node, const InheritableAttributes* inherit
     }
     InheritableAttributes* attrs = new InheritableAttributes(inherited, node);
     for (int i = 0; i < kids.arrayCount() && index >= 0; ++i) {
+        if (--treeVisitsLeft < 0) {
+            index = treeFailure(index);
+            break;
+        }
         PdfObject rawKid, kid;
         kids.arrayRawItem(i, &rawKid);
         kids.arrayItem(i, &kid);
         if (kid.isTypedDict("Page")) {
             index = addPage(kid.dictValue(), rawKid, attrs, index);
         } else if (kid.isDict()) {
-            index = enterNode(rawKid) ? walkPageTree(kid.dictValue(), attrs, index, depth + 1)
-                                      : treeFailure(index);
+            if (enterNode(rawKid)) {
+                index = walkPageTree(kid.dictValue(), attrs, index, depth + 1);
+                leaveNode(rawKid);
+            } else {
+                index = treeFailure(index);
+            }
         } else {
             reportError(-1, "Kid object (page %d) is wrong type (%s)", index + 1, kid.kindName());
             index = -1;
@@ -159,19 +168,27 @@ int DocCatalog::addPage(PdfDict* pageDict, const PdfObject& rawKid,
     return index + 1;
 }
 
-// False when the node, given by reference, was entered before: the tree
-// loops back on itself (or shares a subtree, which would be walked again and
-// again).
+// False when the node, given by reference, is one of the nodes the walk is
+// inside: the tree loops back on itself. A subtree shared by two parents is
+// not a loop; it is walked once per reference, as long as visits are left.
 bool DocCatalog::enterNode(const PdfObject& rawNode) {
     if (!rawNode.isRef())
         return true;
     int num = rawNode.refNumber();
-    if (num < 0 || num >= visitedSize)
+    if (num < 0 || num >= pathSize)
         return true;
-    if (visitedNodes[num])
+    if (onPath[num])
         return false;
-    visitedNodes[num] = 1;
+    onPath[num] = 1;
     return true;
+}
+
+void DocCatalog::leaveNode(const PdfObject& rawNode) {
+    if (!rawNode.isRef())
+        return;
+    int num = rawNode.refNumber();
+    if (num >= 0 && num < pathSize)
+        onPath[num] = 0;
 }
 
 int DocCatalog::treeFailure(int index) {

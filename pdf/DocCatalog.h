@@ -6,8 +6,10 @@
 //
 // The page table has one slot per page of the tree's Count (bounded by
 // maxPageCount); leaves beyond the last slot are not kept, and slots the tree
-// does not fill stay empty. A tree that loops back on itself, reaches one
-// node twice or nests deeper than maxTreeDepth makes the catalog not valid.
+// does not fill stay empty. A tree that loops back on itself, nests deeper
+// than maxTreeDepth or has far more kids to walk than pages makes the
+// catalog not valid; a subtree shared by several parents is walked once for
+// each of them.
 //
 // The catalog owns its pages, the two tables, the destinations objects and
 // the base URI.
@@ -46,6 +48,10 @@ public:
 
     static const int maxPageCount = 1 << 20;
     static const int maxTreeDepth = 256;
+    // The walk looks at no more than 2 * pageCount() + spareTreeVisits kids:
+    // a real tree has fewer inner nodes than pages, while nodes shared at
+    // every level could make the walk grow exponentially with the depth.
+    static const int spareTreeVisits = 1 << 16;
 
 private:
     struct PageRef {
@@ -59,6 +65,7 @@ private:
     int addPage(PdfDict* pageDict, const PdfObject& rawKid, const InheritableAttributes* attrs,
                 int index);
     bool enterNode(const PdfObject& rawNode);
+    void leaveNode(const PdfObject& rawNode);
     int treeFailure(int index);
     PdfObject* searchNameTree(const PdfObject& node, const char* name, PdfObject* out,
                               int depth) const;
@@ -72,8 +79,9 @@ private:
     PdfObject nameTree;
     ByteString* uri;
     // During the walk, one flag per object number of the active table: the
-    // page tree nodes given by reference that were entered.
-    unsigned char* visitedNodes;
-    int visitedSize;
+    // page tree nodes given by reference that the walk is inside of.
+    unsigned char* onPath;
+    int pathSize;
+    int treeVisitsLeft;
     bool valid;
 };

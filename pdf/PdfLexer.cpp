@@ -54,7 +54,7 @@ int hexValue(int c) {
 
 PdfLexer::PdfLexer(Stream* stream)
     : streams(new PdfArray()), ownsList(true), currentIndex(0), current(stream), collected(0),
-      collectedString(nullptr) {
+      collectedPieces(nullptr) {
     currentObject.setStream(stream);
     PdfObject second;
     streams->append(currentObject.duplicate(&second));
@@ -63,7 +63,7 @@ PdfLexer::PdfLexer(Stream* stream)
 
 PdfLexer::PdfLexer(PdfObject* list)
     : streams(nullptr), ownsList(false), currentIndex(-1), current(nullptr), collected(0),
-      collectedString(nullptr) {
+      collectedPieces(nullptr) {
     if (list->isArray()) {
         streams = list->arrayValue();
     } else {
@@ -81,7 +81,7 @@ PdfLexer::~PdfLexer() {
     currentObject.clear();
     if (ownsList && streams->release() == 0)
         delete streams;
-    delete collectedString;
+    delete collectedPieces;
 }
 
 void PdfLexer::openNextStream() {
@@ -194,24 +194,33 @@ PdfObject* PdfLexer::readToken(PdfObject* out) {
 
 void PdfLexer::startCollecting() {
     collected = 0;
-    collectedString = nullptr;
+    collectedPieces = nullptr;
 }
 
 void PdfLexer::collect(int byte) {
-    if (collected == static_cast<int>(sizeof tokenBuffer)) {
-        if (!collectedString)
-            collectedString = new ByteString();
-        collectedString->append(tokenBuffer, collected);
-        collected = 0;
-    }
+    if (collected == static_cast<int>(sizeof tokenBuffer))
+        moveTokenBuffer();
     tokenBuffer[collected++] = static_cast<char>(byte);
 }
 
-ByteString* PdfLexer::finishCollecting() {
-    ByteString* s = collectedString ? collectedString : new ByteString();
-    s->append(tokenBuffer, collected);
-    collectedString = nullptr;
+void PdfLexer::moveTokenBuffer() {
+    if (!collectedPieces)
+        collectedPieces = new GVector<char>();
+    for (int i = 0; i < collected; ++i)
+        collectedPieces->push(tokenBuffer[i]);
     collected = 0;
+}
+
+ByteString* PdfLexer::finishCollecting() {
+    if (!collectedPieces) {
+        ByteString* s = new ByteString(tokenBuffer, collected);
+        collected = 0;
+        return s;
+    }
+    moveTokenBuffer();
+    ByteString* s = new ByteString(collectedPieces->begin(), collectedPieces->size());
+    delete collectedPieces;
+    collectedPieces = nullptr;
     return s;
 }
 

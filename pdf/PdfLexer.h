@@ -9,6 +9,7 @@
 // across the boundary between two streams. Every message carries position().
 #pragma once
 
+#include "base/GVector.h"
 #include "pdf/PdfObject.h"
 
 #include <cstdint>
@@ -60,10 +61,12 @@ private:
     PdfObject* readName(PdfObject* out);
     PdfObject* readCommand(int first, PdfObject* out);
 
-    // Strings are collected in the token buffer and moved into the growing
-    // string a buffer at a time.
+    // Strings are collected in the token buffer and moved on a buffer at a
+    // time into a doubling byte array, so a long string costs linear time
+    // (a string grown in place would copy itself at every 256 bytes).
     void startCollecting();
     void collect(int byte);
+    void moveTokenBuffer();
     ByteString* finishCollecting();
 
     PdfArray* streams;
@@ -73,5 +76,5 @@ private:
     Stream* current; // the stream of currentObject, or null
     char tokenBuffer[maxTokenLength + 1];
     int collected;
-    ByteString* collectedString;
+    GVector<char>* collectedPieces; // null until the first buffer is moved
 };

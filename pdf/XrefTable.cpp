@@ -174,10 +174,10 @@ PdfObject* XrefTable::loadObject(int num, int gen, PdfObject* out) {
     return out;
 }
 
-PdfParser* XrefTable::parserAt(int64_t fileOffset) {
+PdfParser* XrefTable::parserAt(int64_t fileOffset, int64_t length) {
     PdfObject noDict;
     noDict.setNull();
-    return new PdfParser(new PdfLexer(new FileStream(file, fileOffset, -1, &noDict)));
+    return new PdfParser(new PdfLexer(new FileStream(file, fileOffset, length, &noDict)));
 }
 
 // ---------------------------------------------------------------------------
@@ -433,19 +433,27 @@ bool XrefTable::rebuildTable(FileStream* str) {
     trailerDict.clear();
     bool rootFound = false;
 
+    // A trailer is read once the next "trailer" line (or the end of the
+    // file) is known: its dictionary ends there at the latest, so a file of
+    // many unterminated "trailer<<" lines costs one pass, not one pass per
+    // line.
     char line[rebuildLineSize];
+    int64_t trailerLine = -1;
     str->restart();
     for (;;) {
         int64_t pos = str->getOffset();
         if (!str->readLine(line, rebuildLineSize))
             break;
         if (!strncmp(line, "trailer", trailerKeywordLength)) {
-            if (noteRebuiltTrailer(pos))
+            if (trailerLine >= 0 && noteRebuiltTrailer(trailerLine, pos))
                 rootFound = true;
+            trailerLine = pos;
         } else if (isDigit(line[0])) {
             noteRebuiltObject(line, pos);
         }
     }
+    if (trailerLine >= 0 && noteRebuiltTrailer(trailerLine, -1))
+        rootFound = true;
     if (!rootFound) {
         reportError(-1, "Couldn't find trailer dictionary");
         return false;
@@ -454,10 +462,12 @@ bool XrefTable::rebuildTable(FileStream* str) {
 }
 
 // The dictionary is read from just behind the keyword, so "trailer<<" on one
-// line keeps its first "<".
-bool XrefTable::noteRebuiltTrailer(int64_t pos) {
+// line keeps its first "<", up to the file offset end (-1: the end of the
+// file).
+bool XrefTable::noteRebuiltTrailer(int64_t pos, int64_t end) {
     trailerDict.clear();
-    PdfParser* parser = parserAt(pos + trailerKeywordLength);
+    int64_t start = pos + trailerKeywordLength;
+    PdfParser* parser = parserAt(start, end < 0 ? -1 : end - start);
     parser->readObject(&trailerDict);
     delete parser;
     if (!trailerDict.isDict())

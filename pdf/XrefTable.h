@@ -69,14 +69,15 @@ private:
     SectionResult readSectionTrailer(FileStream* str, int64_t* prevOffset);
     bool readSubsection(FileStream* str);
     bool rebuildTable(FileStream* str);
-    bool noteRebuiltTrailer(int64_t pos);
+    bool noteRebuiltTrailer(int64_t pos, int64_t end);
     void noteRebuiltObject(const char* line, int64_t pos);
     bool checkEncryption();
 
     void resizeTo(int n);
     void dropEntries();
-    // A parser over the file from fileOffset to its end.
-    PdfParser* parserAt(int64_t fileOffset);
+    // A parser over length bytes of the file from fileOffset (-1: to its
+    // end).
+    PdfParser* parserAt(int64_t fileOffset, int64_t length = -1);
 
     FILE* file;
     int64_t headerOffset;

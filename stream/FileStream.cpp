@@ -78,8 +78,10 @@ bool FileStream::findHeader() {
         window[i] = static_cast<char>(getNextChar());
     window[headerWindow] = '\0';
 
+    // The mark is looked for at offsets 0 to 1018: a mark that would end on
+    // the last byte read does not count.
     int at = -1;
-    for (int i = 0; i + headerMarkLength <= headerWindow; ++i) {
+    for (int i = 0; i < headerWindow - headerMarkLength; ++i) {
         if (!strncmp(window + i, headerMark, headerMarkLength)) {
             at = i;
             break;

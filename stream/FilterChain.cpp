@@ -111,6 +111,11 @@ void readFilterParams(const FilterKind& kind, PdfObject* params, int* values) {
     }
 }
 
+// Real documents stack two or three filters. Each one is a stream that owns
+// the one below it, so an array of a million names would nest a million
+// streams, deeper than the stack that destroys them.
+const int maxChainLength = 32;
+
 PdfObject* lookupEither(PdfObject* dict, const char* key, const char* shortKey, PdfObject* out) {
     if (!dict->isDict())
         return out->setNull();
@@ -152,6 +157,11 @@ Stream* Stream::applyFilters(PdfObject* dict) {
         chain = createFilter(filter.nameText(), chain, &params);
     } else if (filter.isArray()) {
         for (int i = 0; i < filter.arrayCount(); ++i) {
+            if (i == maxChainLength) {
+                reportError(getOffset(), "Too many filters in stream");
+                chain = new EOFStream(chain);
+                break;
+            }
             PdfObject name, stageParams;
             filter.arrayItem(i, &name);
             if (params.isArray())

@@ -513,6 +513,40 @@ TEST(ContentInterpreter, FormsWithTheirOwnResourcesAndClip) {
     EXPECT_GT(self.device.count("onSave"), ContentInterpreter::maxFormNesting);
 }
 
+// A form's font lives in its resource frame, which goes when the form ends;
+// the page then goes on with its own state (Courier, 6 units for an "a")
+// however the form's q and Q were balanced.
+TEST(ContentInterpreter, UnbalancedSavesInsideFormsStayInside) {
+    std::vector<std::string> objects = {
+        // 5: a save left open, with the form's own font set above it.
+        streamObject("/Subtype /Form /FormType 1 /BBox [0 0 1 1] "
+                     "/Resources << /Font << /F2 7 0 R >> >>",
+                     "BT /F2 10 Tf q /F2 12 Tf ET"),
+        // 6: restores of states the form did not save, then the form's font.
+        streamObject("/Subtype /Form /FormType 1 /BBox [0 0 1 1] "
+                     "/Resources << /Font << /F2 7 0 R >> >>",
+                     "Q Q BT /F2 10 Tf ET"),
+        // 7: the forms' font.
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    std::string resources = "<< /Font << /F1 3 0 R >> /XObject << /Open 5 0 R /Extra 6 0 R >> >>";
+    struct Row {
+        const char* name;
+        const char* content;
+        const char* calls;
+    } rows[] = {
+        {"save left open", "BT /F1 10 Tf /Open Do (a) Tj",
+         "onSave, onSave, onRestore, onRestore, drawCharacter a 0 0 6 0"},
+        {"restores without saves", "BT /F1 10 Tf q /Extra Do (a) Tj Q",
+         "onSave, onSave, onRestore, onRestore, onRestore, drawCharacter a 0 0 6 0, onRestore"},
+    };
+    for (const Row& row : rows) {
+        PageRun run(row.content, resources, objects);
+        EXPECT_EQ(run.only({"onSave", "onRestore", "drawCharacter"}), row.calls) << row.name;
+        EXPECT_EQ(run.messages, "") << row.name;
+    }
+}
+
 TEST(ContentInterpreter, NestingLimitMessage) {
     std::vector<std::string> objects = {
         streamObject("/Subtype /Form /FormType 1 /BBox [0 0 1 1]", "/Self Do"),

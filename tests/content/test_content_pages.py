@@ -11,9 +11,10 @@ import unittest
 from pdfwriter import PdfBuilder, Raw, run, skrivel
 
 
-def document(contents, xobjects=None, extra=None):
+def document(contents, xobjects=None, rotate=None):
     """One page per content stream; every page has Helvetica as F1 and the
-    given XObjects (name -> function of the builder giving a Ref)."""
+    given XObjects (name -> function of the builder giving a Ref), turned by
+    rotate degrees when given."""
     b = PdfBuilder()
     font = b.obj({"Type": "Font", "Subtype": "Type1", "BaseFont": "Helvetica",
                   "Encoding": "WinAnsiEncoding"})
@@ -23,8 +24,11 @@ def document(contents, xobjects=None, extra=None):
     pages = b.reserve()
     kids = []
     for content in contents:
-        kids.append(b.obj({"Type": "Page", "Parent": pages, "MediaBox": [0, 0, 612, 792],
-                           "Contents": b.stream(content), "Resources": resources}))
+        page = {"Type": "Page", "Parent": pages, "MediaBox": [0, 0, 612, 792],
+                "Contents": b.stream(content), "Resources": resources}
+        if rotate is not None:
+            page["Rotate"] = rotate
+        kids.append(b.obj(page))
     b.obj({"Type": "Pages", "Kids": kids, "Count": len(kids)}, ref=pages)
     b.finish(b.obj({"Type": "Catalog", "Pages": pages}))
     return b.data()
@@ -64,6 +68,31 @@ class ContentPagesTest(unittest.TestCase):
             with open(out, "rb") as f:
                 html = f.read()
         return result, html
+
+    def test_text_positions_on_turned_pages(self):
+        # Text starting at (72, 700) and (400, 100) on a 612 x 792 page: the
+        # page matrix of each turn takes it to the device, where the layer's
+        # top is 0.95 of the 12-point size above the baseline, at scale 1.6.
+        content = (b"BT /F1 12 Tf 72 700 Td (Upper) Tj ET "
+                   b"BT /F1 12 Tf 400 100 Td (Lower) Tj ET")
+        page_matrix = {0: (1, 0, 0, -1, 0, 792), 90: (0, 1, 1, 0, 0, 0),
+                       180: (-1, 0, 0, 1, 612, 0), 270: (0, -1, -1, 0, 792, 612),
+                       45: (1, 0, 0, -1, 0, 792)}
+        for rotate, (a, b, c, d, e, f) in page_matrix.items():
+            with self.subTest(rotate=rotate):
+                path = os.path.join(self.dir, "turned%d.pdf" % rotate)
+                with open(path, "wb") as out:
+                    out.write(document([content], rotate=rotate))
+                result = run([skrivel(), "-c", path, "turned%d" % rotate], cwd=self.dir,
+                             env=dict(os.environ, HOME=self.dir))
+                self.assertEqual((result.status, result.stderr), (0, b""))
+                with open(os.path.join(self.dir, "turned%d-1.html" % rotate), "rb") as page:
+                    html = page.read()
+                for text, (x, y) in ((b"Upper", (72, 700)), (b"Lower", (400, 100))):
+                    dx, dy = a * x + c * y + e, b * x + d * y + f
+                    layer = b"<layer top=%d left=%d><span class=\"ft0\">%s</span></layer>" % (
+                        int((dy - 0.95 * 12) * 1.6 + 0.5), int(dx * 1.6 + 0.5), text)
+                    self.assertIn(layer, html)
 
     def test_text_inside_a_form(self):
         result, html = self.convert(document([b"/Fm Do"], {"Fm": text_form}))

@@ -195,6 +195,27 @@ TEST(GlyphEncodingTest, HashIndexFollowsTheTwoByteFormula) {
         EXPECT_EQ(GlyphEncoding::hashIndex(c.name), c.index) << c.label;
 }
 
+TEST(GlyphEncodingTest, ProbingRunsUpwardsAndWrapsFromTheLastSlotToTheFirst) {
+    // "f>" and "e{" both hash to 418, the last slot.
+    GlyphEncoding encoding;
+    encoding.setGlyphName(1, copyCString("f>"));
+    encoding.setGlyphName(2, copyCString("e{"));
+    encoding.setGlyphName(3, copyCString("f>"));
+    EXPECT_EQ(encoding.hashSlot(418), 3) << "the same name keeps the higher code";
+    EXPECT_EQ(encoding.hashSlot(0), 2) << "the next free slot after 418 is 0";
+    EXPECT_EQ(encoding.hashSlot(1), GlyphEncoding::emptySlot);
+    EXPECT_EQ(encoding.codeOf("e{"), 2);
+    // Renaming code 3 marks its slot deleted; the search for "e{" passes it.
+    encoding.setGlyphName(3, copyCString("zz"));
+    EXPECT_EQ(encoding.hashSlot(418), GlyphEncoding::deletedSlot);
+    EXPECT_EQ(encoding.codeOf("e{"), 2);
+    EXPECT_EQ(encoding.codeOf("f>"), -1);
+    // A new name on the same path takes the deleted slot.
+    encoding.setGlyphName(4, copyCString("e{"));
+    EXPECT_EQ(encoding.hashSlot(418), 4);
+    EXPECT_EQ(encoding.codeOf("e{"), 4);
+}
+
 TEST(GlyphEncodingTest, AFullTableNeverLoops) {
     // More names than slots: every probe walk is bounded.
     const int count = 600;

@@ -129,6 +129,14 @@ TEST(Type1CFontFileTest, BuiltInEncodings) {
     }
 }
 
+TEST(Type1CFontFileTest, GlyphCountIsTheCharStringsCountEvenWhenTheirDataIsCut) {
+    std::string program = compactProgram(withEncoding(raw({0, 3, 65, 66, 67})));
+    program.resize(program.size() - 1);
+    Type1CFontFile file(programBytes(program), program.size());
+    expectBuiltInEncoding(&file, true, {{65, "space"}, {66, "exclam"}, {67, "quotedbl"}},
+                          "CharStrings data cut short");
+}
+
 TEST(Type1CFontFileTest, ProgramsWithoutAReadableStructureHaveNoEncoding) {
     CompactProgram farAway;
     farAway.encoding = 1 << 30;

@@ -187,8 +187,8 @@ TEST(DocCatalog, LoopsInThePageTreeEndTheWalk) {
         {"inner node is its own kid", {catalog, pagesNode("3 0 R", 1), "<< /Kids [3 0 R] >>"}},
         {"inner node leads back to the root",
          {catalog, pagesNode("3 0 R", 1), "<< /Kids [<< /Type /Page >> 2 0 R] >>"}},
-        {"one node reached twice",
-         {catalog, pagesNode("3 0 R 3 0 R", 2), "<< /Kids [<< /Type /Page >>] >>"}},
+        {"loop below a shared node",
+         {catalog, pagesNode("3 0 R 3 0 R", 2), "<< /Kids [4 0 R] >>", "<< /Kids [3 0 R] >>"}},
     };
     for (const Row& row : rows) {
         OpenedCatalog c(row.objects);
@@ -196,6 +196,33 @@ TEST(DocCatalog, LoopsInThePageTreeEndTheWalk) {
         EXPECT_NE(c.messages.find("Page tree loops or nests too deeply"), std::string::npos)
             << row.name << c.messages;
     }
+}
+
+TEST(DocCatalog, SharedSubtreeIsWalkedPerReference) {
+    OpenedCatalog c({catalog, pagesNode("3 0 R 4 0 R 3 0 R", 5), "<< /Kids [5 0 R 6 0 R] >>",
+                     "<< /Type /Page >>", "<< /Type /Page >>", "<< /Type /Page >>"});
+    ASSERT_TRUE(c.catalog->isValid()) << c.messages;
+    EXPECT_EQ(c.messages, "");
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_NE(c.catalog->page(n), nullptr) << n;
+    EXPECT_EQ(c.catalog->pageNumberOfRef(5, 0), 1);
+    EXPECT_EQ(c.catalog->pageNumberOfRef(6, 0), 2);
+    EXPECT_EQ(c.catalog->pageNumberOfRef(4, 0), 3);
+}
+
+TEST(DocCatalog, NodesSharedAtEveryLevelEndTheWalk) {
+    // Each node holds the next one twice: 2^40 leaves if walked out in full.
+    std::vector<std::string> objects = {catalog, pagesNode("3 0 R", 1)};
+    int last = 43;
+    for (int i = 3; i < last; ++i) {
+        std::string next = std::to_string(i + 1) + " 0 R ";
+        objects.push_back("<< /Kids [" + next + next + "] >>");
+    }
+    objects.push_back("<< /Type /Page >>");
+    OpenedCatalog c(objects);
+    EXPECT_FALSE(c.catalog->isValid());
+    EXPECT_NE(c.messages.find("Page tree loops or nests too deeply"), std::string::npos)
+        << c.messages;
 }
 
 TEST(DocCatalog, DeepTreeEndsTheWalk) {

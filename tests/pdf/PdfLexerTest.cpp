@@ -94,7 +94,7 @@ TEST(PdfLexer, LiteralStrings) {
 }
 
 TEST(PdfLexer, LongStringsHaveNoLimit) {
-    for (size_t length : {127u, 128u, 129u, 256u, 1000u}) {
+    for (size_t length : {127u, 128u, 129u, 256u, 1000u, 100000u}) {
         std::string body;
         for (size_t i = 0; i < length; ++i)
             body += static_cast<char>('a' + i % 26);

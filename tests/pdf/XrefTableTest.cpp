@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -227,6 +228,30 @@ TEST(XrefTable, BrokenClassicTablesAreRebuilt) {
     }
 }
 
+TEST(XrefTable, LastStartxrefOfTheFinalKilobyteCounts) {
+    std::string good = threeObjects();
+    size_t startxrefAt = good.rfind("startxref");
+    // Bytes that can follow the file and leave the keyword in the window.
+    size_t room = 1024 - (good.size() - startxrefAt);
+    struct Row {
+        const char* name;
+        std::string data;
+        bool rebuilt;
+    } rows[] = {
+        {"an earlier bad startxref", std::string(good).insert(startxrefAt, "startxref\n7\n"),
+         false},
+        {"a later bad startxref", good + "startxref\n7\n", true},
+        {"the keyword first in the window", good + std::string(room - 1, '%') + "\n", false},
+        {"the keyword cut by the window", good + std::string(room, '%') + "\n", true},
+        {"the keyword before the window", good + std::string(room + 9, '%') + "\n", true},
+    };
+    for (const Row& row : rows) {
+        OpenedTable t(row.data);
+        EXPECT_EQ(t.messages, row.rebuilt ? damaged : "") << row.name;
+        EXPECT_EQ(t.load(2), "int:42") << row.name;
+    }
+}
+
 TEST(XrefTable, NewestTrailerWithoutRootIsRebuilt) {
     PdfBytes pdf;
     pdf.add(1, catalog);
@@ -309,6 +334,27 @@ TEST(XrefTable, RebuildReadsTrailerRightBehindTheKeyword) {
     ASSERT_TRUE(t.table->isValid());
     EXPECT_EQ(t.table->rootNumber(), 1);
     EXPECT_EQ(t.load(2), "int:5");
+}
+
+TEST(XrefTable, RebuildReadsEachTrailerUpToTheNext) {
+    // Every unterminated dictionary ends at the next "trailer" line: one
+    // message each, not one per token of the rest of the file.
+    std::string open;
+    for (int i = 0; i < 2000; ++i)
+        open += "trailer<< /Size\n";
+    OpenedTable t(objectsOnly("1 0 obj\n<< /Type /Catalog >>\nendobj\n",
+                              "trailer\n<< /Root 1 0 R >>\n" + open));
+    ASSERT_TRUE(t.table->isValid());
+    EXPECT_EQ(t.table->rootNumber(), 1);
+    EXPECT_TRUE(t.table->trailer()->isDict());
+    EXPECT_EQ(std::count(t.messages.begin(), t.messages.end(), '\n'), 1 + 2000) << t.messages;
+
+    OpenedTable spanning(objectsOnly("1 0 obj\n<< /Type /Catalog >>\nendobj\n",
+                                     "trailer\n<< /Size 2\n/Root 1 0 R\n>>\nstartxref\n0\n"
+                                     "%%EOF\ntrailer\n<< /Size 2 >>\n"));
+    EXPECT_EQ(spanning.messages, damaged);
+    ASSERT_TRUE(spanning.table->isValid());
+    EXPECT_EQ(spanning.table->rootNumber(), 1);
 }
 
 TEST(XrefTable, RebuildTakesTheLastRoot) {

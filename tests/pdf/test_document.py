@@ -239,6 +239,17 @@ class DocumentTest(unittest.TestCase):
         b.finish(root)
         self.assertConverts(b.data(), 3000)
 
+    def test_shared_subtree_is_walked_per_reference(self):
+        b = PdfBuilder()
+        pages = b.reserve()
+        shared = b.reserve()
+        kids = [b.obj({"Type": "Page", "Parent": shared}) for _ in range(2)]
+        b.obj({"Kids": kids, "Count": 2}, ref=shared)
+        b.obj({"Type": "Pages", "Kids": [shared, shared], "Count": 4}, ref=pages)
+        root = b.obj({"Type": "Catalog", "Pages": pages})
+        b.finish(root)
+        self.assertConverts(b.data(), 4)
+
     def test_count_beyond_the_leaves(self):
         b = PdfBuilder()
         pages = b.reserve()

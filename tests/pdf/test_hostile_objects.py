@@ -84,6 +84,27 @@ class HostileObjectsTest(unittest.TestCase):
         self.assertEqual(result.status, 0, result)
         self.assertIn(b"Missing 'endstream'", result.stderr)
 
+    def test_objects_beyond_four_gib(self):
+        # Everything after the header lies 5 GiB into the file, in a hole of
+        # a sparse file: offsets, stream data and message positions need all
+        # their digits.
+        gap = 5 << 30
+        b = PdfBuilder()
+        header_end = b.offset()
+        b.hole(gap)
+        b, root = simple_pdf([text_page(b"(far away) Tj { ")], fonts=FONTS, builder=b,
+                             finish=False)
+        b.finish(root)
+        path = b.save(os.path.join(self.dir, "doc.pdf"))
+        if os.stat(path).st_blocks * 512 > 1 << 20:
+            self.skipTest("no sparse files here")
+        brace = gap + b.data().index(b"{ ")
+        result = run([skrivel(), "-noframes", "doc.pdf"], cwd=self.dir, env=self.env,
+                     timeout=60)
+        self.assertEqual(result.status, 0, result)
+        self.assertIn(b"Error (%d): Illegal character '{'\n" % (brace + 1), result.stderr)
+        self.assertIn(b"far away", self.page_html())
+
     def test_truncated_files(self):
         data = simple_pdf([text_page(b"(cut) Tj")], fonts=FONTS)
         for cut in range(0, len(data), max(1, len(data) // 40)):

@@ -200,9 +200,13 @@ TEST(FileStream, FindHeader) {
          "Error: May not be a PDF file (continuing anyway)\n"},
         {"header too late", filler.substr(0, 1020) + "%PDF-1.3\n", false, 0,
          "Error: May not be a PDF file (continuing anyway)\n"},
-        // The header fits but its version lies past the bytes read.
-        {"last place", filler.substr(0, 1019) + "%PDF-1.3\n", false, 1019,
-         "Error (1024): PDF version  -- dorvik supports version 1.3 (continuing anyway)\n"},
+        // The last place for the mark: only the first byte of the version
+        // lies inside the bytes read.
+        {"last place", filler.substr(0, 1018) + "%PDF-1.3\n", true, 1018, ""},
+        {"last place, version cut", filler.substr(0, 1018) + "%PDF-x.3\n", false, 1018,
+         "Error (1024): PDF version x -- dorvik supports version 1.3 (continuing anyway)\n"},
+        {"ending on the last byte read", filler.substr(0, 1019) + "%PDF-1.3\n", false, 0,
+         "Error: May not be a PDF file (continuing anyway)\n"},
         {"empty file", "", false, 0, "Error: May not be a PDF file (continuing anyway)\n"},
     };
     for (const Row& row : rows) {

@@ -319,3 +319,40 @@ TEST(FilterChain, ParametersFollowTheFilterEntry) {
         fclose(f);
     }
 }
+
+TEST(FilterChain, LongFilterArraysStopAtThirtyTwo) {
+    struct Row {
+        const char* name;
+        int names;
+        int unknownMessages;
+        bool tooMany;
+    } rows[] = {
+        {"thirty-two", 32, 32, false},
+        {"thirty-three", 33, 32, true},
+        {"five thousand", 5000, 32, true},
+    };
+    for (const Row& row : rows) {
+        FILE* f = fileWithBytes("abchello");
+        PdfObject dict, forStream;
+        buildDict(
+            {Value::Name("Filter"), Value::Array(std::vector<Value>(row.names, Value::Name("X")))},
+            &dict);
+        dict.duplicate(&forStream);
+        FileStream* file = new FileStream(f, 3, 5, &forStream);
+        testing::internal::CaptureStderr();
+        Stream* chain = file->applyFilters(&dict);
+        std::string messages = testing::internal::GetCapturedStderr();
+        std::string expected;
+        for (int i = 0; i < row.unknownMessages; ++i)
+            expected += "Error (3): Unknown filter 'X'\n";
+        if (row.tooMany)
+            expected += "Error (3): Too many filters in stream\n";
+        EXPECT_EQ(messages, expected) << row.name;
+        chain->restart();
+        EXPECT_EQ(readAll(chain), "") << row.name;
+        EXPECT_EQ(chain->getSourceStream(), file) << row.name;
+        delete chain;
+        dict.clear();
+        fclose(f);
+    }
+}

@@ -45,6 +45,8 @@ Damage and revisions, all through ``finish``:
                                            # written since the first and its
                                            # trailer carries Prev
 ``xref_offsets`` holds the offset of every xref section written so far.
+``hole(size)`` puts a gap of size bytes at the current point that only
+``save(path)`` writes (as a hole of a sparse file): objects beyond 4 GiB.
 
 High level, ``simple_pdf(pages, fonts=...)``: a whole document with one page
 per content stream (bytes) and the given fonts (resource name -> standard
@@ -169,6 +171,7 @@ class PdfBuilder:
         self.offsets = {}  # (num, gen) -> offset, objects since the last section
         self.all_nums = set()
         self.xref_offsets = []
+        self.holes = []  # (offset in buf, size) of the gaps that save() leaves
 
     def reserve(self):
         """A new object number to be written later with obj(..., ref=r)."""
@@ -184,6 +187,14 @@ class PdfBuilder:
 
     def offset(self):
         return len(self.buf)
+
+    def hole(self, size):
+        """Leaves size bytes of nothing at this point: every offset written
+        from now on counts them, and save() leaves them as a hole in the file
+        (sparse on the usual file systems), so objects can lie gigabytes in
+        without gigabytes being written. data() does not hold the hole."""
+        self.holes.append((len(self.buf), size))
+        self.base -= size
 
     def _begin(self, ref):
         if ref is None:
@@ -261,7 +272,12 @@ class PdfBuilder:
 
     def save(self, path):
         with open(path, "wb") as f:
-            f.write(self.buf)
+            done = 0
+            for at, size in self.holes:
+                f.write(self.buf[done:at])
+                f.seek(size, os.SEEK_CUR)
+                done = at
+            f.write(self.buf[done:])
         return path
 
 
