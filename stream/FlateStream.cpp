@@ -607,8 +607,13 @@ uint32_t FlateStream::decodeHuffman(uint32_t start, uint32_t out, uint32_t stop)
         markUnit(out, length, in.consumed(), lastUnitEnd);
         out += length;
     }
-    if (failure == BitReader::badCode)
-        hold(HeldMessage::badCode, in.position(), takeBadCode(in));
+    if (failure == BitReader::badCode) {
+        // The bad code's bits are taken before the position is read, as in
+        // decodeSymbol; as two arguments of one call their order would be
+        // the compiler's choice.
+        uint32_t code = takeBadCode(in);
+        hold(HeldMessage::badCode, in.position(), code);
+    }
     if (failure < 0) {
         hold(HeldMessage::truncated, in.position(), 0);
         endStream();
