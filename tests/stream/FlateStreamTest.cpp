@@ -15,12 +15,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -499,6 +501,83 @@ std::string badDistanceAfterAb() {
     w.fixedDistance(31);
     w.code(0, 10);
     return w.zlib();
+}
+
+// A fixed block of more than a window of output (a run of copies at distance
+// 1 behind a few literals) that ends without its end-of-block code: decoding
+// wraps around the window several times before the data runs out.
+std::string longRunCutShort() {
+    BitWriter w;
+    w.blockHeader(true, 1);
+    for (char c : std::string("run"))
+        w.fixedSymbol(c);
+    for (int i = 0; i < 300; ++i) {
+        w.fixedSymbol(285);
+        w.fixedDistance(0);
+    }
+    w.fixedSymbol('x');
+    return w.zlib();
+}
+
+// Two PNG rows (tag 2, up) in a stored block, for a predictor of 3 columns.
+std::string pngRowsInStoredBlock() {
+    BitWriter w;
+    w.blockHeader(true, 0);
+    for (int b : std::initializer_list<int>{8, 0, 0xf7, 0xff, 2, 1, 2, 3, 2, 1, 1, 1})
+        w.byte(static_cast<uint8_t>(b));
+    return w.zlib();
+}
+
+// Restarting, whether after the end or in the middle of the data, starts the
+// decoding over: the same bytes come out and the same failures are reported
+// again, at the same offsets. (Over a file region: an inline image's data
+// cannot be rewound.)
+TEST(FlateStream, RestartDeliversTheSameBytesAndMessagesAgain) {
+    struct Row {
+        const char* name;
+        std::string input;
+        int predictor;
+    } rows[] = {
+        {"stored after fixed", storedBlockAfterFixedBlock().input, 1},
+        {"wrong NLEN", storedBlockWithWrongComplement().input, 1},
+        {"data ends inside a fixed block", dataEndsInsideFixedBlock().input, 1},
+        {"bad distance code", badDistanceAfterAb(), 1},
+        {"distance before the first byte", distanceBeforeFirstByte().input, 1},
+        {"no final block", noFinalBlock().input, 1},
+        {"bad dynamic table", dynamicRunPastCount().input, 1},
+        {"long run cut short", longRunCutShort(), 1},
+        {"PNG rows", pngRowsInStoredBlock(), 12},
+    };
+    settings.quiet = 0;
+    initErrorReporting();
+    for (const Row& row : rows) {
+        Compressed compressed(row.input);
+        FlateStream stream(compressed.region(), row.predictor, 3, 1, 8);
+        auto pass = [&stream](size_t limit, std::string* messages) {
+            testing::internal::CaptureStderr();
+            stream.restart();
+            std::string out;
+            for (int c; out.size() < limit && (c = stream.getNextChar()) >= 0;)
+                out.push_back(static_cast<char>(c));
+            *messages = testing::internal::GetCapturedStderr();
+            return std::make_pair(out, stream.getOffset());
+        };
+        std::string firstMessages, messages;
+        auto first = pass(SIZE_MAX, &firstMessages);
+        const char* where = row.name;
+        EXPECT_FALSE(first.first.empty() && firstMessages.empty()) << where;
+        auto again = pass(SIZE_MAX, &messages);
+        EXPECT_TRUE(again == first) << where;
+        EXPECT_EQ(messages, firstMessages) << where;
+        // Restarts inside a row, behind one, and where the output has just
+        // wrapped around the window.
+        for (size_t limit : {size_t(1), first.first.size() / 2, size_t(32600)}) {
+            pass(limit, &messages);
+            again = pass(SIZE_MAX, &messages);
+            EXPECT_TRUE(again == first) << "after a restart at " << limit << ", " << where;
+            EXPECT_EQ(messages, firstMessages) << "after a restart at " << limit << ", " << where;
+        }
+    }
 }
 
 // The stream's offset is that of a decoder working one literal, match or
