@@ -180,11 +180,13 @@ int64_t FlateStream::getOffset() {
                 continue;
             if (walk.index >= upTo)
                 break;
-            walk.sum += d == bigDelta ? bigDeltas[walk.big++] : d;
+            walk.sum += d != bigDelta ? d : walk.big < bigDeltaCount ? bigDeltas[walk.big++] : 0;
             walk.unitStart = walk.index + 1;
         }
         uint8_t d = unitDelta[(refillStart + walk.index) & windowMask];
-        unitEnd = walk.sum + (d == bigDelta ? bigDeltas[walk.big] : d);
+        unitEnd = walk.sum + (d != bigDelta              ? d
+                              : walk.big < bigDeltaCount ? bigDeltas[walk.big]
+                                                         : 0);
     }
     return input.position() - static_cast<int64_t>(input.consumed() - unitEnd);
 }
@@ -195,10 +197,11 @@ void FlateStream::endStream() {
 
 // Called when all pending output has been read, so the window from writePos
 // on is free. One pass decodes at most the rest of one block, so that a block
-// header (and its messages) comes only after the bytes of the block before;
-// a stored block goes a piece of at most windowSize bytes per pass. Decoding stops once a match
-// could no longer fit before the first unread byte: the output of one refill stays below windowSize
-// bytes, and may run past the window's end, continuing at its start.
+// header (and its messages) comes only after the bytes of the block before.
+// Huffman decoding stops once a match could no longer fit before the first
+// unread byte; a stored block goes a piece of at most windowSize bytes per
+// pass. Either way the output may run past the window's end, continuing at
+// its start.
 void FlateStream::decodeMore() {
     const uint32_t start = writePos;
     const uint32_t stop = start + (windowSize - maxMatchLength) < windowSize
