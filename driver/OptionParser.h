@@ -46,6 +46,7 @@ bool takeOption(const OptionSpec* spec, int i, int* argc, char* argv[]);
 
 // An optional sign followed by digits only (so "" and a lone sign pass).
 bool isIntegerText(const char* s);
-// An optional sign, digits, an optional "." and digits, at least one digit in
-// all, then optionally "e" or "E", an optional sign and at least one digit.
+// An optional sign, digits, an optional "." and digits; behind at least one
+// digit optionally "e" or "E", an optional sign and at least one digit (so
+// "." and "" pass, "e5" and "1e" do not).
 bool isRealText(const char* s);

@@ -334,7 +334,12 @@ void Shrinkle::runEngine(ByteSource& in, int outFd, const struct stat* status) {
     FdSink out(outFd);
     if (options.expand) {
         LzwExpander expander(fileMaxbits, fileBlockMode);
-        endOnFailure(expander.expand(in, out), out);
+        Result result = expander.expand(in, out);
+        // Standard output keeps what was expanded before the damage, as a
+        // reader of a pipe expects; an output file goes anyway.
+        if (result == Result::CorruptInput && !writingOutput)
+            out.flush();
+        endOnFailure(result, out);
         return;
     }
     int64_t size = status ? static_cast<int64_t>(status->st_size) : -1;

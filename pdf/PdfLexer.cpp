@@ -54,7 +54,7 @@ int hexValue(int c) {
 
 PdfLexer::PdfLexer(Stream* stream)
     : streams(new PdfArray()), ownsList(true), currentIndex(0), current(stream), collected(0),
-      collectedPieces(nullptr) {
+      collectedPieces(nullptr), stringLength(0), stringCut(false) {
     currentObject.setStream(stream);
     PdfObject second;
     streams->append(currentObject.duplicate(&second));
@@ -63,7 +63,7 @@ PdfLexer::PdfLexer(Stream* stream)
 
 PdfLexer::PdfLexer(PdfObject* list)
     : streams(nullptr), ownsList(false), currentIndex(-1), current(nullptr), collected(0),
-      collectedPieces(nullptr) {
+      collectedPieces(nullptr), stringLength(0), stringCut(false) {
     if (list->isArray()) {
         streams = list->arrayValue();
     } else {
@@ -195,9 +195,18 @@ PdfObject* PdfLexer::readToken(PdfObject* out) {
 void PdfLexer::startCollecting() {
     collected = 0;
     collectedPieces = nullptr;
+    stringLength = 0;
+    stringCut = false;
 }
 
 void PdfLexer::collect(int byte) {
+    if (stringLength == maxStringLength) {
+        if (!stringCut)
+            reportError(position(), "String token too long");
+        stringCut = true;
+        return;
+    }
+    ++stringLength;
     if (collected == static_cast<int>(sizeof tokenBuffer))
         moveTokenBuffer();
     tokenBuffer[collected++] = static_cast<char>(byte);

@@ -50,6 +50,10 @@ public:
 
     // Longest name or command, in bytes.
     static const int maxTokenLength = 127;
+    // Longest string, in bytes: far beyond the strings of real documents,
+    // and it keeps a string inflated from a small compressed stream from
+    // taking all memory. The rest of a longer string is read and dropped.
+    static const int maxStringLength = 16 << 20;
 
 private:
     // Moves on to the next element of the list that is a stream.
@@ -77,4 +81,6 @@ private:
     char tokenBuffer[maxTokenLength + 1];
     int collected;
     GVector<char>* collectedPieces; // null until the first buffer is moved
+    int stringLength;               // bytes kept of the string being read
+    bool stringCut;                 // "String token too long" reported
 };

@@ -26,6 +26,13 @@ const int walkWindow = 35;
 const int entryLength = 20;
 const int maxHeaderDigits = 20;
 
+// The trailers of the older sections are read from wherever their sections
+// lie to the end of the file. In a sound file those dictionaries do not
+// overlap, so all of them together are shorter than the file; beyond that
+// much (and this spare) the chain is taken to be damaged and the table is
+// rebuilt, instead of parsing the rest of the file once per section.
+const int64_t spareTrailerBytes = 1 << 16;
+
 const int rebuildLineSize = 256;
 const int rebuildGrowthStep = 256;
 
@@ -114,7 +121,7 @@ bool readHeaderNumber(FileStream* str, int64_t* n) {
 
 XrefTable::XrefTable(FileStream* str)
     : file(str->getSourceFile()), headerOffset(str->getStartOffset()), entries(nullptr), size(0),
-      capacity(0), rootNum(-1), rootGen(-1), valid(true), trailerSize(-1), loadDepth(0) {
+      capacity(0), rootNum(-1), rootGen(-1), valid(true), trailerSize(-1), trailerBytesLeft(0), loadDepth(0) {
     // Nothing read while the table is being built may resolve references.
     XrefTable* savedActive = activeXrefTable;
     activeXrefTable = nullptr;
@@ -174,10 +181,19 @@ PdfObject* XrefTable::loadObject(int num, int gen, PdfObject* out) {
     return out;
 }
 
-PdfParser* XrefTable::parserAt(int64_t fileOffset, int64_t length) {
+PdfParser* XrefTable::parserAt(int64_t fileOffset, int64_t length, FileStream** made) {
     PdfObject noDict;
     noDict.setNull();
-    return new PdfParser(new PdfLexer(new FileStream(file, fileOffset, length, &noDict)));
+    FileStream* str = new FileStream(file, fileOffset, length, &noDict);
+    if (made)
+        *made = str;
+    return new PdfParser(new PdfLexer(str));
+}
+
+int64_t XrefTable::fileSize() {
+    fseeko(file, 0, SEEK_END);
+    int64_t n = ftello(file);
+    return n < 0 ? 0 : n;
 }
 
 // ---------------------------------------------------------------------------
@@ -220,6 +236,7 @@ bool XrefTable::readClassicTable(FileStream* str) {
     if (trailerSize < 0 || trailerSize > maxSize)
         return false;
     resizeTo(static_cast<int>(trailerSize));
+    trailerBytesLeft = fileSize() + spareTrailerBytes;
 
     // The chain runs from the newest section to the oldest. One that leads
     // back to a section already read ends the walk: the checkpoint moves
@@ -362,7 +379,9 @@ XrefTable::SectionResult XrefTable::readSection(FileStream* str, int64_t section
 }
 
 XrefTable::SectionResult XrefTable::readSectionTrailer(FileStream* str, int64_t* prevOffset) {
-    PdfParser* parser = parserAt(str->getOffset());
+    int64_t start = str->getOffset();
+    FileStream* trailerStream = nullptr;
+    PdfParser* parser = parserAt(start, trailerBytesLeft, &trailerStream);
     PdfObject keyword, dict;
     parser->readObject(&keyword);
     bool ok = keyword.hasCommand("trailer");
@@ -370,6 +389,7 @@ XrefTable::SectionResult XrefTable::readSectionTrailer(FileStream* str, int64_t*
         parser->readObject(&dict);
         ok = dict.isDict();
     }
+    trailerBytesLeft -= trailerStream->getOffset() - start;
     delete parser;
     keyword.clear();
     if (!ok) {

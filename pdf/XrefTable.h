@@ -76,8 +76,11 @@ private:
     void resizeTo(int n);
     void dropEntries();
     // A parser over length bytes of the file from fileOffset (-1: to its
-    // end).
-    PdfParser* parserAt(int64_t fileOffset, int64_t length = -1);
+    // end); made, when given, receives the stream it reads (owned by the
+    // parser).
+    PdfParser* parserAt(int64_t fileOffset, int64_t length = -1, FileStream** made = nullptr);
+    // Moves the file position; every reader sets its own.
+    int64_t fileSize();
 
     FILE* file;
     int64_t headerOffset;
@@ -89,6 +92,7 @@ private:
     bool valid;
     PdfObject trailerDict;
     int64_t trailerSize; // Size of the newest trailer; -1 when none was read
+    int64_t trailerBytesLeft; // what the older sections' trailers may still read
     int loadDepth;
 };
 

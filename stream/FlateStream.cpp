@@ -56,9 +56,10 @@ uint32_t reverseBits(uint32_t code, uint32_t n) {
 
 FlateStream::FlateStream(Stream* inner, int predictorKind, int columns, int colors, int bits)
     : innerStream(inner), predictor(nullptr), next(window), end(window), wrapped(0), writePos(0),
-      history(0), input{inner, dynamic_cast<FileStream*>(inner), 0, 0}, compressedBlock(false),
+      history(0), input{inner, dynamic_cast<FileStream*>(inner), 0, 0, 0}, compressedBlock(false),
       endOfBlock(true), endOfData(true), storedLength(0), heldCount(0), literalTable(nullptr),
-      distanceTable(nullptr) {
+      distanceTable(nullptr), refillStart(0), refillBase(0), refillIsOneUnit(false),
+      bigDeltaCount(0), walk{0, 0, 0, 0}, frontierKnown(false), peekedAt(nullptr) {
     if (predictorKind != 1)
         predictor = new RowPredictor(this, predictorKind, columns, colors, bits);
 }
@@ -70,10 +71,6 @@ FlateStream::~FlateStream() {
 
 StreamType FlateStream::getStreamKind() {
     return StreamType::Flate;
-}
-
-int64_t FlateStream::getOffset() {
-    return input.position();
 }
 
 Stream* FlateStream::getSourceStream() {
@@ -102,22 +99,25 @@ void FlateStream::restart() {
     endOfBlock = endOfData = true;
     input.buffer = 0;
     input.count = 0;
+    input.fetched = 0;
     heldCount = 0;
+    frontierKnown = false;
+    peekedAt = nullptr;
 
     int cmf = input.nextByte();
     int flg = input.nextByte();
     if (cmf < 0 || flg < 0)
         return;
     if ((cmf & 0x0f) != 8) {
-        reportError(getOffset(), "Unknown compression method in flate stream");
+        reportError(input.position(), "Unknown compression method in flate stream");
         return;
     }
     if ((cmf * 256 + flg) % 31 != 0) {
-        reportError(getOffset(), "Bad FCHECK in flate stream");
+        reportError(input.position(), "Bad FCHECK in flate stream");
         return;
     }
     if (flg & 0x20) {
-        reportError(getOffset(), "FDICT bit set in flate stream");
+        reportError(input.position(), "FDICT bit set in flate stream");
         return;
     }
     writePos = 0;
@@ -132,10 +132,14 @@ int FlateStream::takeAfterRefill() {
 }
 
 int FlateStream::peekAfterRefill() {
-    return refill() ? *next : -1;
+    if (!refill())
+        return -1;
+    peekedAt = next;
+    return *next;
 }
 
 bool FlateStream::refill() {
+    peekedAt = nullptr;
     if (wrapped) {
         next = window;
         end = window + wrapped;
@@ -145,11 +149,46 @@ bool FlateStream::refill() {
     releaseHeldMessages();
     while (!(endOfBlock && endOfData)) {
         decodeMore();
-        if (next < end)
+        if (next < end) {
+            frontierKnown = true;
             return true;
+        }
         releaseHeldMessages();
     }
+    frontierKnown = false;
     return false;
+}
+
+// The offset of a decoder that works one unit at a time, as the reader would
+// see it: behind the unit (a literal, a match, a piece of a stored block) that
+// gave the last byte read, or the byte peeked at. Units end where unitDelta
+// holds anything but notUnitEnd; the deltas add up from the pass's start.
+int64_t FlateStream::getOffset() {
+    if (!frontierKnown)
+        return input.position();
+    uint64_t unitEnd = input.consumed();
+    if (!refillIsOneUnit) {
+        uint32_t frontier = static_cast<uint32_t>(next - window) - (peekedAt == next ? 0 : 1);
+        uint32_t upTo = (frontier - refillStart) & windowMask;
+        // Readers go forward, so the walk goes on from where the last one
+        // stopped.
+        if (upTo < walk.unitStart)
+            walk = {0, 0, refillBase, 0};
+        for (; walk.index < windowSize; ++walk.index) {
+            uint8_t d = unitDelta[(refillStart + walk.index) & windowMask];
+            if (d == notUnitEnd)
+                continue;
+            if (walk.index >= upTo)
+                break;
+            walk.sum += d != bigDelta ? d : walk.big < bigDeltaCount ? bigDeltas[walk.big++] : 0;
+            walk.unitStart = walk.index + 1;
+        }
+        uint8_t d = unitDelta[(refillStart + walk.index) & windowMask];
+        unitEnd = walk.sum + (d != bigDelta              ? d
+                              : walk.big < bigDeltaCount ? bigDeltas[walk.big]
+                                                         : 0);
+    }
+    return input.position() - static_cast<int64_t>(input.consumed() - unitEnd);
 }
 
 void FlateStream::endStream() {
@@ -157,21 +196,30 @@ void FlateStream::endStream() {
 }
 
 // Called when all pending output has been read, so the window from writePos
-// on is free. One pass decodes at most the rest of one block. Decoding stops once a match could no
-// longer fit before the first unread byte: the output of one refill stays below windowSize bytes,
-// and may run past the window's end, continuing at its start.
+// on is free. One pass decodes at most the rest of one block, so that a block
+// header (and its messages) comes only after the bytes of the block before.
+// Huffman decoding stops once a match could no longer fit before the first
+// unread byte; a stored block goes a piece of at most windowSize bytes per
+// pass. Either way the output may run past the window's end, continuing at
+// its start.
 void FlateStream::decodeMore() {
     const uint32_t start = writePos;
     const uint32_t stop = start + (windowSize - maxMatchLength) < windowSize
                               ? start + (windowSize - maxMatchLength)
                               : windowSize;
     uint32_t out = start;
-    while (out < stop && !(endOfBlock && endOfData)) {
-        // A block header's messages belong after the bytes of the block
-        // before: the next block begins with the next refill.
-        if (endOfBlock && (out > start || !beginBlock()))
-            break;
-        out = compressedBlock ? decodeHuffman(start, out, stop) : copyStored(out, stop);
+    refillStart = start;
+    refillBase = input.consumed();
+    refillIsOneUnit = false;
+    bigDeltaCount = 0;
+    walk = {0, 0, refillBase, 0};
+    if (endOfBlock && !beginBlock()) {
+        // Nothing decoded: the stream has ended.
+    } else if (!compressedBlock) {
+        out = copyStored(out);
+        refillIsOneUnit = true;
+    } else {
+        out = decodeHuffman(start, out, stop);
     }
     next = window + start;
     if (out > windowSize) {
@@ -195,6 +243,7 @@ inline int FlateStream::BitReader::nextByte() {
         count -= 8;
         return c;
     }
+    ++fetched;
     return file ? file->getNextChar() : stream->getNextChar();
 }
 
@@ -208,6 +257,7 @@ inline bool FlateStream::BitReader::pull() {
     int c = file ? file->getNextChar() : stream->getNextChar();
     if (c < 0)
         return false;
+    ++fetched;
     buffer |= static_cast<uint64_t>(c) << count;
     count += 8;
     return true;
@@ -218,6 +268,7 @@ inline void FlateStream::BitReader::fill() {
         int c = file->getNextChar();
         if (c < 0)
             return;
+        ++fetched;
         buffer |= static_cast<uint64_t>(c) << count;
         count += 8;
     }
@@ -333,7 +384,7 @@ bool FlateStream::beginBlock() {
         }
     }
     if (!started) {
-        reportError(getOffset(), "Bad block header in flate stream");
+        reportError(input.position(), "Bad block header in flate stream");
         endStream();
         return false;
     }
@@ -355,20 +406,20 @@ bool FlateStream::readStoredHeader() {
     uint32_t length = static_cast<uint32_t>(bytes[0] | (bytes[1] << 8));
     uint32_t complement = static_cast<uint32_t>(bytes[2] | (bytes[3] << 8));
     if (complement != (~length & 0xffff))
-        reportError(getOffset(), "Bad uncompressed block length in flate stream");
+        reportError(input.position(), "Bad uncompressed block length in flate stream");
     storedLength = length;
     return true;
 }
 
-uint32_t FlateStream::copyStored(uint32_t out, uint32_t stop) {
-    uint32_t n = storedLength < stop - out ? storedLength : stop - out;
+uint32_t FlateStream::copyStored(uint32_t out) {
+    uint32_t n = storedLength < windowSize ? storedLength : windowSize;
     for (uint32_t i = 0; i < n; ++i) {
         int c = input.nextByte();
         if (c < 0) {
             endStream();
             return out;
         }
-        window[out++] = static_cast<uint8_t>(c);
+        window[out++ & windowMask] = static_cast<uint8_t>(c);
     }
     storedLength -= n;
     if (storedLength == 0)
@@ -405,7 +456,7 @@ bool FlateStream::readDynamicTables() {
            buildTable(dynamicLiterals, codeLengths, literals) &&
            buildTable(dynamicDistances, codeLengths + literals, distances);
     if (!good) {
-        reportError(getOffset(), "Bad dynamic code table in flate stream");
+        reportError(input.position(), "Bad dynamic code table in flate stream");
         return false;
     }
     literalTable = &dynamicLiterals;
@@ -497,6 +548,29 @@ inline void FlateStream::copyMatch(uint32_t out, uint32_t length, uint32_t dista
     }
 }
 
+// A unit's last byte records the input it took since the unit before.
+inline void FlateStream::markUnitEnd(uint32_t at, uint64_t consumed, uint64_t& lastUnitEnd) {
+    uint64_t delta = consumed - lastUnitEnd;
+    lastUnitEnd = consumed;
+    if (delta < bigDelta) {
+        unitDelta[at & windowMask] = static_cast<uint8_t>(delta);
+        return;
+    }
+    unitDelta[at & windowMask] = bigDelta;
+    bigDeltas[bigDeltaCount++] = delta;
+}
+
+inline void FlateStream::markUnit(uint32_t out, uint32_t length, uint64_t consumed,
+                                  uint64_t& lastUnitEnd) {
+    if (out + length <= windowSize) {
+        memset(unitDelta + out, notUnitEnd, length - 1);
+    } else {
+        for (uint32_t i = 0; i + 1 < length; ++i)
+            unitDelta[(out + i) & windowMask] = notUnitEnd;
+    }
+    markUnitEnd(out + length - 1, consumed, lastUnitEnd);
+}
+
 // Literals go straight into the window. A distance reaching before the first
 // byte of this pass would copy bytes the stream never produced: that ends the
 // stream. Every failure here ends the stream; its messages are held until the
@@ -504,15 +578,17 @@ inline void FlateStream::copyMatch(uint32_t out, uint32_t length, uint32_t dista
 uint32_t FlateStream::decodeHuffman(uint32_t start, uint32_t out, uint32_t stop) {
     const HuffmanTable& literals = *literalTable;
     BitReader in = input;
+    uint64_t lastUnitEnd = refillBase;
     int failure = 0;
-    while (out < stop) {
+    while (out < stop && bigDeltaCount < maxBigDeltas) {
         int symbol = in.symbol(literals);
         if (symbol < 256) {
             if (symbol < 0) {
                 failure = symbol;
                 break;
             }
-            window[out++] = static_cast<uint8_t>(symbol);
+            window[out] = static_cast<uint8_t>(symbol);
+            markUnitEnd(out++, in.consumed(), lastUnitEnd);
             continue;
         }
         if (symbol == 256) {
@@ -531,10 +607,16 @@ uint32_t FlateStream::decodeHuffman(uint32_t start, uint32_t out, uint32_t stop)
             break;
         }
         copyMatch(out, length, distance);
+        markUnit(out, length, in.consumed(), lastUnitEnd);
         out += length;
     }
-    if (failure == BitReader::badCode)
-        hold(HeldMessage::badCode, in.position(), takeBadCode(in));
+    if (failure == BitReader::badCode) {
+        // The bad code's bits are taken before the position is read, as in
+        // decodeSymbol; as two arguments of one call their order would be
+        // the compiler's choice.
+        uint32_t code = takeBadCode(in);
+        hold(HeldMessage::badCode, in.position(), code);
+    }
     if (failure < 0) {
         hold(HeldMessage::truncated, in.position(), 0);
         endStream();

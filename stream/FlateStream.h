@@ -12,9 +12,14 @@
 // Over a file region the compressed bytes are fetched several at a time;
 // over any other stream (an inline image's data, another filter) a byte is
 // read only when one of its bits is needed, so the decoder never reads past
-// the deflate data and the "EI" behind an inline image stays unread. Either
-// way getOffset and every message give the offset of the next compressed byte
-// not yet used. The Adler-32 trailer is never checked.
+// the deflate data and the "EI" behind an inline image stays unread. The
+// Adler-32 trailer is never checked.
+//
+// However far decoding runs ahead, the reader sees what a decoder working one
+// literal, match or stored piece at a time would show: getOffset is the input
+// offset just behind the unit that gave the last byte read (or peeked at),
+// and a failure is reported only when the reader asks for the bytes behind
+// the last good ones.
 //
 // With a Predictor other than 1 a RowPredictor, owned by this stream, sits on
 // top: getNextChar and peekChar hand over to it and it pulls the decoded bytes
@@ -46,7 +51,10 @@ public:
     int peekChar() override {
         if (predictor)
             return predictor->peekChar();
-        return next < end ? *next : peekAfterRefill();
+        if (next >= end)
+            return peekAfterRefill();
+        peekedAt = next;
+        return *next;
     }
     int getRawChar() override { return next < end ? *next++ : takeAfterRefill(); }
     int64_t getOffset() override;
@@ -74,7 +82,9 @@ private:
     int peekAfterRefill();
     bool refill();
     void decodeMore();
-    uint32_t copyStored(uint32_t out, uint32_t stop);
+    uint32_t copyStored(uint32_t out);
+    inline void markUnitEnd(uint32_t at, uint64_t consumed, uint64_t& lastUnitEnd);
+    inline void markUnit(uint32_t out, uint32_t length, uint64_t consumed, uint64_t& lastUnitEnd);
     uint32_t decodeHuffman(uint32_t start, uint32_t out, uint32_t stop);
     inline void copyMatch(uint32_t out, uint32_t length, uint32_t distance);
     bool beginBlock();
@@ -96,6 +106,7 @@ private:
         FileStream* file;
         uint64_t buffer; // next bit lowest
         uint32_t count;
+        uint64_t fetched; // bytes taken from the stream since the restart
 
         inline int nextByte();
         inline void dropToByte();
@@ -108,6 +119,8 @@ private:
         // to 15 bits matches (those bits are then the lowest in the buffer).
         inline int symbol(const HuffmanTable& table);
         int64_t position() const;
+        // Input bytes used since the restart.
+        uint64_t consumed() const { return fetched - (count >> 3); }
         static constexpr int badCode = -2;
     };
 
@@ -154,6 +167,30 @@ private:
     HuffmanTable dynamicLiterals;
     HuffmanTable dynamicDistances; // also holds the code-length code while a header is read
     uint8_t codeLengths[288 + 30];
+
+    // Input offsets as a decoder working one unit at a time would report
+    // them (see getOffset): per window byte of this pass, notUnitEnd, or the
+    // input bytes its unit took since the unit before (bigDelta: the next
+    // entry of bigDeltas). A pass ends before bigDeltas overflows.
+    static constexpr uint8_t notUnitEnd = 255;
+    static constexpr uint8_t bigDelta = 254;
+    static constexpr int maxBigDeltas = 16;
+    uint32_t refillStart;
+    uint64_t refillBase; // input used when the pass began
+    bool refillIsOneUnit;
+    uint64_t bigDeltas[maxBigDeltas];
+    int bigDeltaCount;
+    // How far getOffset last added up the deltas: the unit from unitStart
+    // to index is not yet in sum, which holds big of the big deltas.
+    struct Walk {
+        uint32_t unitStart;
+        uint32_t index;
+        uint64_t sum;
+        int big;
+    } walk;
+    bool frontierKnown;      // a pass has produced the bytes being read
+    const uint8_t* peekedAt; // the byte last peeked at
+    uint8_t unitDelta[windowSize];
 
     uint8_t window[windowSize];
 };

@@ -263,11 +263,13 @@ void LZWStream::writeCompressedFile(FILE* out) {
                 first = false;
             else if (nextCode <= 4097)
                 nextCode++;
-            if (nextCode + earlyChange == 512)
+            // EarlyChange comes from the file and may be any integer
+            const int64_t widthPoint = static_cast<int64_t>(nextCode) + earlyChange;
+            if (widthPoint == 512)
                 inputCodeWidth = 10;
-            else if (nextCode + earlyChange == 1024)
+            else if (widthPoint == 1024)
                 inputCodeWidth = 11;
-            else if (nextCode + earlyChange == 2048)
+            else if (widthPoint == 2048)
                 inputCodeWidth = 12;
             if (end) {
                 count = i;

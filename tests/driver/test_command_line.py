@@ -25,6 +25,11 @@ USAGE = (
 
 ONE_PAGE = simple_pdf([b"BT /F1 12 Tf 72 720 Td (Hello) Tj ET"], fonts={"F1": "Helvetica"})
 
+# A wrong startxref offset and content with stray tokens, unknown operators
+# and operators short of operands: each is reported and worked around.
+DAMAGED = simple_pdf([b"BT /F1 12 Tf 72 720 Td (Hello) Tj ) ] >> /Nope 1 2 Tq"
+                      b" Tj 5 Td (World) Tj ET"], fonts={"F1": "Helvetica"}).replace(b"startxref\n", b"startxref\n9")
+
 
 class CommandLineTest(unittest.TestCase):
     def setUp(self):
@@ -76,6 +81,26 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(result.stderr, stderr)
                 self.assertEqual(result.status, 1)
                 self.assertEqual(sorted(os.listdir(self.dir)), ["a.pdf"])
+
+    def test_quiet_silences_every_message_and_changes_nothing_else(self):
+        with open(os.path.join(self.dir, "bad.pdf"), "wb") as f:
+            f.write(DAMAGED)
+        documents = {}
+        for quiet in (False, True):
+            args = (["-q"] if quiet else []) + ["-noframes", "bad.pdf", "out%d.html" % quiet]
+            result = self.skrivel(*args)
+            self.assertEqual((result.status, result.stdout), (0, b"Page-1\n"), result)
+            if quiet:
+                self.assertEqual(result.stderr, b"")
+            else:
+                lines = result.stderr.splitlines(True)
+                self.assertGreaterEqual(len(lines), 4, result)
+                for line in lines:
+                    self.assertRegex(line, rb"^Error( \(\d+\))?: [^\n]+\n$")
+            with open(os.path.join(self.dir, "out%d.html" % quiet), "rb") as f:
+                documents[quiet] = f.read()
+        self.assertEqual(documents[True], documents[False])
+        self.assertIn(b"HelloWorld", documents[True])
 
     def test_name_found_in_upper_case(self):
         os.rename(os.path.join(self.dir, "a.pdf"), os.path.join(self.dir, "DOC.PDF"))

@@ -5,6 +5,7 @@ need the document and the HTML device; they skip while a three-page document
 does not convert into three pages."""
 
 import os
+import subprocess
 import tempfile
 import unittest
 
@@ -88,6 +89,27 @@ class OutputNamesTest(unittest.TestCase):
         self.assertIn(b"Couldn't open", result.stderr)
         self.assertEqual(result.stdout, b"")
         self.assertEqual(made, [])
+
+    def test_output_not_written_completely_fails(self):
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full")
+        work = tempfile.mkdtemp(dir=self.dir)
+        self.write(os.path.join(work, "doc.pdf"), THREE_PAGES)
+        os.symlink("/dev/full", os.path.join(work, "full.html"))
+        rows = [
+            ("single document", ["-noframes", "doc.pdf", "full.html"], "'full.html'"),
+            ("frame document", ["doc.pdf", "full.html"], "'full.html'"),
+        ]
+        for name, args, file_name in rows:
+            with self.subTest(name):
+                result = run([skrivel()] + args, cwd=work, env=self.env)
+                self.assertEqual(result.status, 1, result)
+                self.assertIn(b"Error: Couldn't write file " + file_name.encode(), result.stderr)
+        with self.subTest("standard output"), open("/dev/full", "wb") as full:
+            proc = subprocess.run([skrivel(), "-stdout", "doc.pdf"], cwd=work, env=self.env,
+                                  stdout=full, stderr=subprocess.PIPE, timeout=120)
+            self.assertEqual(proc.returncode, 1, proc.stderr)
+            self.assertIn(b"Error: Couldn't write file", proc.stderr)
 
 
 if __name__ == "__main__":

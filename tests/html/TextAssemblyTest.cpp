@@ -57,6 +57,20 @@ TEST(Latin1Text, TableNamesAndSubstitutes) {
     EXPECT_STREQ(Latin1Text::substituteOf(278), "TM");
 }
 
+TEST(Latin1Text, EveryNamedCodeIsFoundByItsName) {
+    int named = 0;
+    for (int code = 0; code < Latin1Text::codeCount; ++code) {
+        const char* name = Latin1Text::glyphNames[code];
+        if (!name)
+            continue;
+        ++named;
+        EXPECT_EQ(Latin1Text::codeOf(name), code) << name;
+    }
+    EXPECT_EQ(named, 95 + 95 + 23) << "32 to 126, 161 to 255 and the extension codes";
+    for (int code : {0, 31, 127, 144, 160})
+        EXPECT_EQ(Latin1Text::glyphNames[code], nullptr) << code;
+}
+
 TEST(Latin1Text, GlyphNamesReadAsNumbers) {
     struct Row {
         const char* name;
@@ -68,7 +82,8 @@ TEST(Latin1Text, GlyphNamesReadAsNumbers) {
         {"65", true, -1},     {"g65", false, 65},       {"65", false, 65},   {"123", false, 123},
         {"12x", false, 12},   {"256", false, -1},       {"g999", false, -1}, {"cid12", false, -1},
         {"c1234", false, -1}, {"a1b", false, 1},        {"7", false, -1},    {"uni0041", false, -1},
-        {"x9999", false, -1}, {"quoteright", true, 39},
+        {"x9999", false, -1}, {"quoteright", true, 39}, {"00", false, 0},
+        {"g00", false, 0},    {"C00", true, 0},
     };
     for (const Row& row : rows)
         EXPECT_EQ(Latin1Text::codeOfGlyphName(row.name, row.hex), row.code)
@@ -103,7 +118,9 @@ TEST(TextFragment, GlyphsBecomeBytesWithRightEdges) {
         {"quotedblleft", "quotedblleft", "\"", {112}},
         {"unknown name", "uni0041", " ", {112}},
         {"no name", nullptr, " ", {112}},
-        {"a name meaning code zero", "g0", " ", {112}},
+        {"a name too short for a number", "g0", " ", {112}},
+        {"a name meaning code zero", "g00", " ", {112}},
+        {"digits meaning code zero", "00", " ", {112}},
         {"numbered glyph", "g65", "A", {112}},
     };
     for (const Row& row : rows) {

@@ -272,6 +272,69 @@ class PageBeforeTextTest(unittest.TestCase):
         self.assertEqual(second, complex_page(1))
 
 
+class PlacementTest(unittest.TestCase):
+    """Colours in the style rules, a position left of the page, glyph names
+    that read as code 0 or as nothing, and the page box of a run whose pages
+    differ in size."""
+
+    MIXED = (b"BT 1 0 0 rg /F1 12 Tf -10.3 700 Td (Red) Tj ET "
+             b"BT 0.5 g /F2 10 Tf 300 600 Td (Grey) Tj ET "
+             b"BT 0 g /F3 12 Tf 72 500 Td <010203> Tj ET")
+    MIXED_FONTS = {"F1": "Helvetica", "F2": "Times-Roman",
+                   "F3": differences_font(["g00", "00", "uni0041"])}
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = self.tmp.name
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def convert(self, pdf, *args):
+        with open(os.path.join(self.dir, "doc.pdf"), "wb") as f:
+            f.write(pdf)
+        return run([skrivel()] + list(args) + ["doc.pdf"], cwd=self.dir)
+
+    def read(self, name):
+        with open(os.path.join(self.dir, name), "rb") as f:
+            return f.read()
+
+    def test_colours_left_of_the_page_and_missing_glyph_names(self):
+        pdf = simple_pdf([self.MIXED], fonts=self.MIXED_FONTS)
+        result = self.convert(pdf, "-c")
+        self.assertEqual((result.status, result.stdout, result.stderr), (0, progress(1), b""))
+        # Red at x -10.3: left trunc(-16.48 + 0.5) = -15. Grey 0.5 truncates
+        # to 7f; the 10-unit font is 15 pixels. g00 and 00 read as code 0 and
+        # uni0041 as nothing: three spaces.
+        self.assertEqual(self.read("doc-1.html"), (
+            b"<html>\n<head>\n<title></title>\n<style type=\"text/css\">\n<!--\n"
+            b".pg{position:absolute;top:0px;left:0px;height:1394;width:1077;}\n\n"
+            b".ft0{font-size:18px;font-family:Helvetica;color:#ff0000;}\n"
+            b".ft1{font-size:15px;font-family:Times;color:#7f7f7f;}\n"
+            b".ft2{font-size:18px;font-family:Helvetica;color:#000000;}\n"
+            b"-->\n</style>\n</head>\n<body bgcolor=#FFFFFF vlink=blue link=blue>\n"
+            b"<div class=\"pg\"></div>\n"
+            b"<layer top=129 left=-15><span class=\"ft0\">Red</span></layer>\n"
+            b"<layer top=292 left=480><span class=\"ft1\">Grey</span></layer>\n"
+            b"<layer top=449 left=115><span class=\"ft2\">   </span></layer>\n"
+            b"</body>\n</html>\n"))
+        result = self.convert(pdf, "-stdout")
+        self.assertEqual(result.stdout, SIMPLE_HEAD
+                         + b"<br>\n<a name=1><b>Page 1</b></a><br><br>Red<br>\nGrey<br>\n"
+                         b"   <br>\n" + SIMPLE_END)
+
+    def test_page_box_comes_from_the_first_fragment_of_the_run(self):
+        pdf = simple_pdf([PAGES[0], PAGES[0]], fonts=FONTS,
+                         page_boxes=[(0, 0, 612, 792), (0, 0, 595, 842)])
+        result = self.convert(pdf, "-c")
+        self.assertEqual((result.status, result.stdout), (0, progress(2)))
+        self.assertEqual(self.read("doc-1.html"), complex_page(1))
+        # The second page keeps the first page's box; its own height places
+        # the text: device y 842 - 720 = 122, top trunc(110.6 * 1.6 + 0.5).
+        self.assertEqual(self.read("doc-2.html"), complex_page(1).replace(
+            b"<layer top=97 ", b"<layer top=177 "))
+
+
 class BadInputTest(unittest.TestCase):
     """Colours out of range, output that cannot be written, and an output
     name without a file part."""

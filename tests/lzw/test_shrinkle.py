@@ -1,6 +1,7 @@
 """End-to-end tests of the shrinkle program: files replaced, messages,
 exit statuses, program names, and interplay with gzip, which reads .Z files."""
 
+import hashlib
 import os
 import pty
 import random
@@ -246,6 +247,19 @@ class FileRules(ShrinkleCase):
         self.assertFalse(self.exists("bad"))
         self.assertTrue(self.exists("bad.Z"))
 
+    def test_corrupt_input_keeps_what_came_before_on_stdout(self):
+        # 65 66, then 259 before it exists (259 -> "BB"), 258, and 259 whose
+        # entry now names itself as its prefix
+        codes = [65, 66, 259, 258, 259]
+        packed = sum(code << (9 * k) for k, code in enumerate(codes))
+        stream = b"\x1f\x9d\x90" + packed.to_bytes((9 * len(codes) + 7) // 8, "little")
+        self.assertEqual(self.run_shrinkle("-dc", data=stream),
+                         (1, b"ABBBBB", b"unshrinkle: corrupt input\n"))
+        self.write("loop.Z", stream)
+        self.assertEqual(self.run_shrinkle("-d", "loop.Z"),
+                         (1, b"", b"unshrinkle: corrupt input\n"))
+        self.assertFalse(self.exists("loop"))
+
     def test_random_streams_end_cleanly(self):
         rng = random.Random(17)
         good = self.run_shrinkle("-c", self.write("text", text_data(20000)))[1]
@@ -346,6 +360,111 @@ class CommandLine(ShrinkleCase):
                          (2, b"", b"tiny: Compression: -14.28%No compression -- tiny unchanged\n"))
         self.assertEqual(self.run_shrinkle("-v", data=b"ABABABA"),
                          (2, ABABABA_Z, b"Compression: -14.28%\n"))
+
+
+# Deterministic inputs for exact outputs: the same bytes on every Python.
+EXACT_WORDS = [b"stream ", b"object ", b"page ", b"font ", b"the ", b"of ", b"and ",
+               b"endobj\n", b"12 0 R ", b"/Length ", b"image ", b"\x00\x00", b"BT ", b"ET\n"]
+
+
+def hashed_noise(size, seed):
+    blocks = (hashlib.sha256(b"%d/%d" % (seed, k)).digest() for k in range((size + 31) // 32))
+    return b"".join(blocks)[:size]
+
+
+def mostly_zeros(size, seed):
+    return hashed_noise(size, seed).translate(bytes(0 if b < 150 else b for b in range(256)))
+
+
+def few_symbols(size, seed):
+    symbols = bytes((0, 1, 0xFF, 0x10)[b & 3] for b in range(256))
+    return hashed_noise(size, seed).translate(symbols)
+
+
+def hashed_text(size, seed):
+    choices = hashed_noise(size // 3 + 16, seed)
+    return b"".join(EXACT_WORDS[b % len(EXACT_WORDS)] for b in choices)[:size]
+
+
+def mixture(size, seed):
+    part = size // 8
+    return (hashed_text(4 * part, seed) + hashed_noise(part, seed + 1)
+            + mostly_zeros(2 * part, seed + 2) + few_symbols(size - 7 * part, seed + 3))
+
+
+class ExactOutput(ShrinkleCase):
+    """Whole outputs by size and SHA-256 prefix: inputs on both sides of each
+    table-size step (rich in the zero bytes whose string can be overwritten),
+    and mixtures that fill the table and clear it, past the point where the
+    ratio is taken from the output count divided by 256."""
+    KINDS = {"zeroish": mostly_zeros, "few_symbols": few_symbols, "big": mixture}
+    CASES = [
+        ("zeroish", 4095, 4095, ["-b16"], 2596, "070fcdaec678a383"),
+        ("zeroish", 4095, 4095, ["-b12", "-C"], 2603, "bf1af9348ff51035"),
+        ("zeroish", 4095, 4095, ["-b9", "-n"], 2857, "24f70a70b3d1adb3"),
+        ("few_symbols", 4095, 4095, ["-b12", "-C"], 1358, "f4779a88913de34b"),
+        ("zeroish", 4096, 4096, ["-b16"], 2608, "a3a4d2b9d2df78e7"),
+        ("zeroish", 4096, 4096, ["-b12", "-C"], 2615, "a6d904493f772a5f"),
+        ("zeroish", 4096, 4096, ["-b9", "-n"], 2872, "02d6b9b5c0fb4ad9"),
+        ("few_symbols", 4096, 4096, ["-b12", "-C"], 1352, "3153b935d27a43ed"),
+        ("zeroish", 8191, 8191, ["-b16"], 5216, "3aa84b365a9447ae"),
+        ("zeroish", 8191, 8191, ["-b12", "-C"], 5224, "08c77356653906c4"),
+        ("zeroish", 8191, 8191, ["-b9", "-n"], 5820, "dc2c29b0ca57306a"),
+        ("few_symbols", 8191, 8191, ["-b12", "-C"], 2557, "e072129872e40eb3"),
+        ("zeroish", 8192, 8192, ["-b16"], 5098, "306255d053377e11"),
+        ("zeroish", 8192, 8192, ["-b12", "-C"], 5105, "4b780a869e6b2509"),
+        ("zeroish", 8192, 8192, ["-b9", "-n"], 5691, "f83ce1206252e36e"),
+        ("few_symbols", 8192, 8192, ["-b12", "-C"], 2555, "78128aa060f25339"),
+        ("zeroish", 16383, 16383, ["-b16"], 10405, "9c398f2bc6fa929d"),
+        ("zeroish", 16383, 16383, ["-b12", "-C"], 10133, "45d0a6313316a9c9"),
+        ("zeroish", 16383, 16383, ["-b9", "-n"], 11603, "57d2abe880054f98"),
+        ("few_symbols", 16383, 16383, ["-b12", "-C"], 4922, "44762b58e0733bea"),
+        ("zeroish", 16384, 16384, ["-b16"], 10338, "e71fb6c569d60464"),
+        ("zeroish", 16384, 16384, ["-b12", "-C"], 10100, "a7592ba4899d90e5"),
+        ("zeroish", 16384, 16384, ["-b9", "-n"], 11543, "6b7383b31ea05099"),
+        ("few_symbols", 16384, 16384, ["-b12", "-C"], 4918, "ede4330ae3914a68"),
+        ("zeroish", 32767, 32767, ["-b16"], 21013, "12d13d16c50de737"),
+        ("zeroish", 32767, 32767, ["-b12", "-C"], 20282, "a0e2cb3743e54554"),
+        ("zeroish", 32767, 32767, ["-b9", "-n"], 23445, "00322eb35686a3ed"),
+        ("few_symbols", 32767, 32767, ["-b12", "-C"], 9445, "b7422ae9136f1116"),
+        ("zeroish", 32768, 32768, ["-b16"], 20767, "03eb5336715bba2b"),
+        ("zeroish", 32768, 32768, ["-b12", "-C"], 20063, "4390f22e52ba03ee"),
+        ("zeroish", 32768, 32768, ["-b9", "-n"], 22830, "373348f0ed9d4c7e"),
+        ("few_symbols", 32768, 32768, ["-b12", "-C"], 9449, "92bf3b18334308a4"),
+        ("zeroish", 46999, 46999, ["-b16"], 29628, "713c914f845475df"),
+        ("zeroish", 46999, 46999, ["-b12", "-C"], 28756, "e81c0b735a429d60"),
+        ("zeroish", 46999, 46999, ["-b9", "-n"], 33115, "cff81aa0da7b9023"),
+        ("few_symbols", 46999, 46999, ["-b12", "-C"], 13355, "bd38221e6abe461e"),
+        ("zeroish", 47000, 47000, ["-b16"], 29565, "ade24598b4a49af8"),
+        ("zeroish", 47000, 47000, ["-b12", "-C"], 28577, "66ec910e04cba1e6"),
+        ("zeroish", 47000, 47000, ["-b9", "-n"], 32622, "50f670cfdd37b39d"),
+        ("few_symbols", 47000, 47000, ["-b12", "-C"], 13348, "9cd710e549a38a52"),
+        ("big", 1600000, 7, ["-b16"], 711599, "2d67ba660824c677"),
+        ("big", 1600000, 7, ["-b12", "-C"], 1138927, "fa07b24ca564c207"),
+        ("big", 1600000, 7, ["-b9", "-n"], 897797, "f0df60cbc0c72678"),
+        ("big", 8500000, 8, ["-b16"], 3642485, "30550296060feff4"),
+    ]
+
+    def test_outputs_are_exact(self):
+        for kind, size, seed, args, length, digest in self.CASES:
+            with self.subTest(kind=kind, size=size, args=args):
+                path = self.write("input", self.KINDS[kind](size, seed))
+                status, packed, _ = self.run_shrinkle("-c", *args, path)
+                self.assertIn(status, (0, 2))
+                self.assertEqual((len(packed), hashlib.sha256(packed).hexdigest()[:16]),
+                                 (length, digest))
+
+    def test_table_size_shows_in_the_codes(self):
+        # The string of bytes 0 0 is stored where a probe of the small table
+        # later stops and puts another string: the file's own table forgets it,
+        # the full-size one that standard input gets keeps it.
+        data = b"\x10\x01\x00\x00\x05\x9c\x15\x9d\x00\x00\x00\x00"
+        path = self.write("quirk", data)
+        head = b"\x1f\x9d\x90\x10\x02\x00\x00\x50\x80\x53\x85\x4e"
+        self.assertEqual(self.run_shrinkle("-c", path)[1], head + b"\x00\x12\x02\x00")
+        self.assertEqual(self.run_shrinkle(data=data)[1], head + b"\x03\x07\x02")
+        for packed in (self.run_shrinkle("-c", path)[1], self.run_shrinkle(data=data)[1]):
+            self.assertEqual(self.run_shrinkle("-dc", data=packed), (0, data, b""))
 
 
 def gzip_path():

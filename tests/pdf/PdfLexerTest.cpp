@@ -109,6 +109,29 @@ TEST(PdfLexer, LongStringsHaveNoLimit) {
     }
 }
 
+TEST(PdfLexer, StringsKeepTheirFirstSixteenMegabytes) {
+    const int max = PdfLexer::maxStringLength;
+    // The rest of the string, with its nesting and escapes, is read and
+    // dropped: the token after it comes out whole.
+    std::string input = "(" + std::string(max, 'a') + "b(c)\\)d) x";
+    FILE* f = fileWithBytes(input);
+    PdfLexer* lexer = new PdfLexer(fileRegion(f, 0, -1));
+    testing::internal::CaptureStderr();
+    PdfObject token;
+    lexer->readToken(&token);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error (" + std::to_string(max + 2) + "): String token too long\n");
+    ASSERT_TRUE(token.isString());
+    const ByteString* s = token.stringValue();
+    EXPECT_EQ(s->getLength(), max);
+    EXPECT_EQ(std::string(s->cString(), s->getLength()), std::string(max, 'a'));
+    token.clear();
+    EXPECT_EQ(objectText(*lexer->readToken(&token)), "cmd:x");
+    token.clear();
+    delete lexer;
+    fclose(f);
+}
+
 TEST(PdfLexer, Numbers) {
     const Row rows[] = {
         {"integer", "42", "int:42", ""},

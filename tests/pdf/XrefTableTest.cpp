@@ -159,6 +159,46 @@ TEST(XrefTable, PrevChainOfThreeSections) {
     EXPECT_EQ(t.load(4), "str:one");
 }
 
+TEST(XrefTable, LongChainOfSectionsIsRead) {
+    const int updates = 1000;
+    const std::string size = "/Size " + std::to_string(updates + 2);
+    PdfBytes pdf;
+    pdf.add(1, catalog);
+    long long prev = pdf.finish(size + " /Root 1 0 R");
+    for (int i = 2; i < updates + 2; ++i) {
+        pdf.add(i, std::to_string(i));
+        prev = pdf.finish(size + " /Root 1 0 R /Prev " + std::to_string(prev));
+    }
+    OpenedTable t(pdf.data);
+    EXPECT_EQ(t.messages, "");
+    EXPECT_EQ(t.load(2), "int:2");
+    EXPECT_EQ(t.load(updates + 1), "int:" + std::to_string(updates + 1));
+}
+
+TEST(XrefTable, OverlappingSectionTrailersAreRebuilt) {
+    // Sections whose unterminated trailers each run over all the newer ones:
+    // read one by one to the end of the file, they would cost the square of
+    // its length, with a message per token each time.
+    std::string good = threeObjects();
+    size_t oldSection = good.find("xref");
+    std::string data = good.substr(0, good.rfind("startxref"));
+    size_t prev = oldSection;
+    const int sections = 1000;
+    for (int i = 0; i < sections; ++i) {
+        size_t at = data.size();
+        data += "xref\ntrailer << /Prev " + std::to_string(prev) + "\n";
+        prev = at;
+    }
+    size_t newest = data.size();
+    data += "xref\ntrailer\n<< /Size 4 /Root 1 0 R /Prev " + std::to_string(prev) +
+            " >>\nstartxref\n" + std::to_string(newest) + "\n%%EOF\n";
+    OpenedTable t(data);
+    EXPECT_NE(t.messages.find(damaged), std::string::npos);
+    EXPECT_LT(std::count(t.messages.begin(), t.messages.end(), '\n'), 20 * sections);
+    ASSERT_TRUE(t.table->isValid());
+    EXPECT_EQ(t.load(2), "int:42");
+}
+
 TEST(XrefTable, PrevLoopsEndTheWalk) {
     struct Row {
         const char* name;

@@ -1,5 +1,6 @@
 #include "stream/FlateStream.h"
 
+#include "FlateStreamReference.h"
 #include "base/ErrorReport.h"
 #include "base/Memory.h"
 #include "base/Settings.h"
@@ -9,6 +10,9 @@
 #include "support/ByteFile.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -497,6 +501,50 @@ std::string badDistanceAfterAb() {
     return w.zlib();
 }
 
+// The stream's offset is that of a decoder working one literal, match or
+// stored piece at a time: just behind the unit that gave the last byte read
+// (or peeked at), however far the decoding has run ahead.
+TEST(FlateStream, OffsetFollowsTheBytesRead) {
+    BitWriter w;
+    std::vector<int64_t> unitEnds; // per output byte
+    w.blockHeader(false, 1);
+    w.fixedSymbol('a');
+    unitEnds.push_back(w.offsetAfterBits());
+    w.fixedSymbol('b');
+    unitEnds.push_back(w.offsetAfterBits());
+    w.fixedSymbol(258); // length 4
+    w.fixedDistance(1); // distance 2
+    unitEnds.insert(unitEnds.end(), 4, w.offsetAfterBits());
+    w.fixedSymbol(256);
+    w.blockHeader(true, 0);
+    for (int b : std::initializer_list<int>{3, 0, 0xfc, 0xff, 'x', 'y', 'z'})
+        w.byte(static_cast<uint8_t>(b));
+    int64_t total = w.offsetAfterBits();
+    unitEnds.insert(unitEnds.end(), 3, total);
+
+    for (Source source : bothSources) {
+        Compressed compressed(w.zlib());
+        FlateStream stream(compressed.stream(source), 1, 1, 1, 8);
+        stream.restart();
+        EXPECT_EQ(stream.getOffset(), 2) << sourceName(source);
+        std::string got;
+        for (size_t j = 0; j < unitEnds.size(); ++j) {
+            if (j == 2) {
+                // Peeking at the match's first byte decodes the match.
+                EXPECT_EQ(stream.peekChar(), 'a');
+                EXPECT_EQ(stream.getOffset(), unitEnds[2]) << sourceName(source);
+            }
+            got.push_back(static_cast<char>(stream.getNextChar()));
+            EXPECT_EQ(stream.getOffset(), unitEnds[j])
+                << "byte " << j << ", " << sourceName(source);
+        }
+        EXPECT_EQ(got, "ababab"
+                       "xyz");
+        EXPECT_EQ(stream.getNextChar(), -1);
+        EXPECT_EQ(stream.getOffset(), total) << sourceName(source);
+    }
+}
+
 // A failure is reported when the reader asks for more than the bytes decoded
 // before it, not when decoding ahead meets it, so that the reader's own
 // messages about those bytes come first.
@@ -613,6 +661,128 @@ TEST(FlateStream, BuiltByTheFilterChain) {
     }
 }
 
+// Standard error into a temporary file for a while, so that a test can see
+// after each call whether something was reported.
+class ReportsToFile {
+public:
+    ReportsToFile() : file(tmpfile()), saved(dup(2)) {
+        fflush(stderr);
+        dup2(fileno(file), 2);
+    }
+    ~ReportsToFile() {
+        fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        fclose(file);
+    }
+    int64_t size() const {
+        struct stat st;
+        return fstat(fileno(file), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+    }
+    std::string text() const {
+        fflush(stderr);
+        std::string out(static_cast<size_t>(size()), '\0');
+        if (pread(fileno(file), &out[0], out.size(), 0) != static_cast<ssize_t>(out.size()))
+            out.clear();
+        return out;
+    }
+
+private:
+    FILE* file;
+    int saved;
+};
+
+// What a reader sees: after the restart and after each of its calls (mostly
+// reads, some peeks, in an order given by the seed) the value, the offset and,
+// with reports, how much has been reported by then.
+struct Trace {
+    std::vector<int64_t> steps;
+    std::string reports;
+};
+
+template <class Decoder>
+Trace traceOf(Decoder& d, uint32_t seed, bool reports, size_t limit = 1u << 22) {
+    settings.quiet = 0;
+    initErrorReporting();
+    Trace t;
+    ReportsToFile errors;
+    std::mt19937 rnd(seed);
+    d.restart();
+    t.steps.push_back(d.offset());
+    for (size_t n = 0; n < limit; ++n) {
+        int c = rnd() % 8 == 0 ? d.peekChar() : d.getNextChar();
+        t.steps.push_back(c);
+        t.steps.push_back(d.offset());
+        if (reports)
+            t.steps.push_back(errors.size());
+        if (c < 0)
+            break;
+    }
+    t.reports = errors.text();
+    return t;
+}
+
+// FlateStream with the reference's names for the calls.
+struct Fast {
+    Fast(const std::string& input, Source source) : compressed(input) {
+        stream = new FlateStream(compressed.stream(source), 1, 1, 1, 8);
+    }
+    ~Fast() { delete stream; }
+    void restart() { stream->restart(); }
+    int getNextChar() { return stream->getNextChar(); }
+    int peekChar() { return stream->peekChar(); }
+    int64_t offset() { return stream->getOffset(); }
+    Compressed compressed;
+    FlateStream* stream;
+};
+
+// Where the traces first part, or -1.
+int64_t firstDifference(const Trace& a, const Trace& b) {
+    size_t n = std::min(a.steps.size(), b.steps.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a.steps[i] != b.steps[i])
+            return static_cast<int64_t>(i);
+    return a.steps.size() == b.steps.size() ? -1 : static_cast<int64_t>(n);
+}
+
+TEST(FlateStream, MatchesTheReferenceOnTheHandMadeCases) {
+    std::vector<std::string> inputs = {badDistanceAfterAb(),
+                                       std::string("\x78\x9c", 2) + fixedHi()};
+    BlockCase (*makers[])() = {emptyStoredFinalBlock,
+                               storedBlockWithWrongComplement,
+                               storedBlockCutShort,
+                               storedHeaderCutShort,
+                               storedBlockAfterFixedBlock,
+                               blockTypeThree,
+                               noFinalBlock,
+                               dataEndsInsideFixedBlock,
+                               longestCopyAtDistanceOne,
+                               copyWithExtraBits,
+                               symbols286And287CopyNothing,
+                               distanceCode30,
+                               distanceCode31,
+                               distanceCodeCutShort,
+                               distanceBeforeFirstByte,
+                               dynamicStartingWithRepeat,
+                               dynamicRunPastCount,
+                               dynamicTooManyDistances,
+                               dynamicBadCodeLengthCode,
+                               dynamicHeaderCutShort};
+    for (auto make : makers)
+        inputs.push_back(make().input);
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        for (Source source : bothSources) {
+            FlateStreamReference reference(inputs[i]);
+            Fast fast(inputs[i], source);
+            Trace expected = traceOf(reference, 1, true);
+            Trace got = traceOf(fast, 1, true);
+            EXPECT_EQ(firstDifference(got, expected), -1)
+                << "case " << i << ", " << sourceName(source);
+            EXPECT_EQ(got.reports, expected.reports) << "case " << i;
+        }
+    }
+}
+
 // Cases made by Python's zlib: see FlateStreamCases.py.
 class FlateCases : public testing::Test {
 protected:
@@ -681,6 +851,29 @@ TEST_F(FlateCases, RoundTrips) {
     }
 }
 
+// The reader sees the same bytes, offsets and reports from both decoders.
+TEST_F(FlateCases, MatchTheReference) {
+    int compared = 0, larger = 0;
+    for (const auto& [name, kind] : cases()) {
+        // The reference is slow: the small cases, and every eighth of the
+        // larger ones but those of megabytes.
+        size_t size = read(name + ".raw").size();
+        if (size > 250000 || (size > 50000 && larger++ % 8))
+            continue;
+        std::string z = read(name + ".z");
+        FlateStreamReference reference(z);
+        Trace expected = traceOf(reference, 7, false);
+        for (Source source : bothSources) {
+            Fast fast(z, source);
+            Trace got = traceOf(fast, 7, false);
+            EXPECT_EQ(firstDifference(got, expected), -1) << name << ", " << sourceName(source);
+            EXPECT_EQ(got.reports, expected.reports) << name;
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 150);
+}
+
 // Random bytes behind a good header, and good streams with bytes changed and
 // cut off: each ends, with or without a message, and never reads or writes
 // outside the decoder's own state (the sanitizers watch).
@@ -711,6 +904,16 @@ TEST_F(FlateCases, DamagedStreamsEnd) {
         while (n < (8u << 20) && stream.getNextChar() >= 0)
             ++n;
         ASSERT_LT(n, 8u << 20) << "round " << round;
+        if (round % 8 == 1) {
+            FlateStreamReference reference(input);
+            Fast fast(input, bothSources[round % 3 % 2]);
+            Trace expected = traceOf(reference, round, true, 20000);
+            Trace got = traceOf(fast, round, true, 20000);
+            ASSERT_EQ(firstDifference(got, expected), -1) << "round " << round;
+            ASSERT_EQ(got.reports, expected.reports) << "round " << round;
+            settings.quiet = 1;
+            initErrorReporting();
+        }
     }
     settings.quiet = 0;
     initErrorReporting();
@@ -780,7 +983,7 @@ TEST(FlateStream, BombIsReadOnlyAsFarAsConsumed) {
     fromFile.restart();
     EXPECT_EQ(readAs(&fromFile), wanted);
     EXPECT_LT(fromFile.getOffset(), static_cast<int64_t>(wanted / 1000));
-    EXPECT_LT(sizeof(FlateStream), 48u * 1024);
+    EXPECT_LT(sizeof(FlateStream), 80u * 1024);
 }
 
 } // namespace

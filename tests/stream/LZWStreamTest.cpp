@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <dirent.h>
 #include <map>
 #include <string>
@@ -213,6 +214,16 @@ TEST_F(LZWStreamTest, RepacksCodesIntoZFormat) {
          "AB"},
         {"no_end_code", {65, 66, 258}, 1, "\x1f\x9d\x8c\x41\x84\x04\x04", "ABAB"},
         {"only_end_code", {257}, 1, "\x1f\x9d\x8c", ""},
+        {"largest_early_change",
+         {256, 65, 66, 258, 257},
+         INT_MAX,
+         "\x1f\x9d\x8c\x41\x84\x04\x04",
+         "ABAB"},
+        {"smallest_early_change",
+         {256, 65, 66, 258, 257},
+         INT_MIN,
+         "\x1f\x9d\x8c\x41\x84\x04\x04",
+         "ABAB"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

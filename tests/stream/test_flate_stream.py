@@ -10,23 +10,14 @@ import tempfile
 import unittest
 import zlib
 
-from pdfwriter import PdfBuilder, run, skrivel
+from pdfwriter import run, simple_pdf, skrivel
 
 CONTENT = b"".join(b"BT /F1 12 Tf 72 %d Td (Line %d came through the window) Tj ET\n"
                    % (720 - 14 * (i % 50), i) for i in range(120))
 
 
 def document(content, **stream_entries):
-    b = PdfBuilder()
-    font = b.obj({"Type": "Font", "Subtype": "Type1", "BaseFont": "Helvetica",
-                  "Encoding": "WinAnsiEncoding"})
-    contents = b.stream(content, **stream_entries)
-    pages = b.reserve()
-    page = b.obj({"Type": "Page", "Parent": pages, "MediaBox": [0, 0, 612, 792],
-                  "Contents": contents, "Resources": {"Font": {"F1": font}}})
-    b.obj({"Type": "Pages", "Kids": [page], "Count": 1}, ref=pages)
-    b.finish(b.obj({"Type": "Catalog", "Pages": pages}))
-    return b.data()
+    return simple_pdf([content], fonts={"F1": "Helvetica"}, stream_entries=stream_entries)
 
 
 def png_rows(data, columns, tag):

@@ -282,11 +282,12 @@ class PdfBuilder:
 
 
 def simple_pdf(pages, fonts=None, media_box=(0, 0, 612, 792), version="1.3",
-               builder=None, finish=True, stream_entries=None):
+               builder=None, finish=True, stream_entries=None, page_boxes=None):
     """A document of one page per content stream (bytes), each page with the
     fonts {resource name: standard font name, or a whole font dictionary}.
     stream_entries (such as {"Filter": "LZWDecode"}) go into every content
-    stream's dictionary, for data given already encoded.
+    stream's dictionary, for data given already encoded. page_boxes, one
+    media box per page, gives pages of different sizes (media_box otherwise).
     Returns the bytes, or the builder and the catalog's Ref when finish is
     False (to add more)."""
     b = builder or PdfBuilder(version=version)
@@ -299,9 +300,10 @@ def simple_pdf(pages, fonts=None, media_box=(0, 0, 612, 792), version="1.3",
                                 "Encoding": "WinAnsiEncoding"})
     pages_ref = b.reserve()
     kids = []
-    for content in pages:
+    for i, content in enumerate(pages):
         contents = b.stream(content, **(stream_entries or {}))
-        kids.append(b.obj({"Type": "Page", "Parent": pages_ref, "MediaBox": list(media_box),
+        box = page_boxes[i] if page_boxes else media_box
+        kids.append(b.obj({"Type": "Page", "Parent": pages_ref, "MediaBox": list(box),
                            "Contents": contents, "Resources": {"Font": font_refs}}))
     b.obj({"Type": "Pages", "Kids": kids, "Count": len(kids)}, ref=pages_ref)
     root = b.obj({"Type": "Catalog", "Pages": pages_ref})
