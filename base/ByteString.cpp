@@ -1,11 +1,22 @@
 #include "base/ByteString.h"
 
+#include <cstdint>
 #include <cstring>
 
 int ByteString::capacityFor(int n) {
     if (n < 256)
         return (n + 1 + 7) & ~7;
-    return (n + 1 + 255) & ~255;
+    if (n < geometricFrom)
+        return (n + 1 + 255) & ~255;
+    // Past geometricFrom the size doubles, so that a string built a byte at
+    // a time (a page's text, its markup) costs linear time however long the
+    // document makes it; steps of 256 bytes would copy it once per step.
+    int64_t size = geometricFrom * 2;
+    while (size < static_cast<int64_t>(n) + 1)
+        size *= 2;
+    if (size > INT32_MAX)
+        return static_cast<int>((static_cast<int64_t>(n) + 1 + 255) & ~static_cast<int64_t>(255));
+    return static_cast<int>(size);
 }
 
 ByteString::ByteString() : length(0), bytes(new char[capacityFor(0)]) { bytes[0] = '\0'; }

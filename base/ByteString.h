@@ -5,8 +5,8 @@
 //
 // The buffer size follows capacityFor(): lengths below 256 round up to a
 // multiple of 8 (counting the terminating zero), longer ones to a multiple of
-// 256. Growing replaces the buffer exactly when that size changes; shrinking
-// never does. Indexes are not checked: callers keep them inside the content.
+// 256, and from geometricFrom (64 KiB) on the size doubles. Growing replaces
+// the buffer exactly when that size changes; shrinking never does. Indexes are not checked: callers keep them inside the content.
 // A ByteString owns its buffer; copy() and decimalText() hand a new string to
 // the caller, who deletes it.
 #pragma once
@@ -51,6 +51,7 @@ public:
 
     // Bytes owned for a content of length n (terminating zero included).
     static int capacityFor(int n);
+    static constexpr int geometricFrom = 65536;
     // Bytes the buffer holds now; for tests of the growth rule.
     int capacity() const { return capacityFor(length); }
 

@@ -13,7 +13,11 @@ TEST(ByteString, CapacityRule) {
         int length;
         int capacity;
     } rows[] = {{0, 8}, {7, 8}, {8, 16}, {15, 16}, {16, 24}, {247, 248}, {248, 256},
-                {255, 256}, {256, 512}, {511, 512}, {512, 768}};
+                {255, 256}, {256, 512}, {511, 512}, {512, 768},
+                // Long strings double instead of growing by 256, so that
+                // building one a byte at a time stays linear.
+                {65534, 65536}, {65535, 65536}, {65536, 131072}, {131071, 131072},
+                {131072, 262144}, {16777216, 33554432}};
     for (const Row& row : rows)
         EXPECT_EQ(ByteString::capacityFor(row.length), row.capacity) << "length " << row.length;
 }
@@ -33,6 +37,20 @@ TEST(ByteString, AppendReallocatesOnlyWhenCapacityChanges) {
     for (int n = 256; n < 1100; n += 256)
         expected.push_back(n);
     EXPECT_EQ(reallocatedAt, expected);
+}
+
+TEST(ByteString, LongStringsReallocateLogarithmically) {
+    ByteString s;
+    int reallocations = 0;
+    for (int i = 0; i < (1 << 22); ++i) {
+        const char* before = s.cString();
+        s.append('x');
+        if (s.cString() != before)
+            ++reallocations;
+    }
+    // 31 steps of 8 below 256, 255 steps of 256 up to 64 KiB, then one per
+    // doubling up to 4 MiB.
+    EXPECT_EQ(reallocations, 31 + 255 + 7);
 }
 
 TEST(ByteString, EmbeddedZeroBytes) {

@@ -202,3 +202,42 @@ TEST(ColorSpaceInfo, SeparationThroughItsTintFunction) {
     ASSERT_TRUE(brokenSpace.isValid());
     expectRgb(convert(&brokenSpace, 0.3), {0.3, 0.3, 0.3}, "no function");
 }
+
+// Every kind of space as found in a file, and what a colour in it becomes.
+TEST(ColorSpaceInfo, EverySpaceToRgb) {
+    struct Row {
+        const char* name;
+        PdfObject space;
+        double c[4];
+        Rgb want;
+    } rows[] = {
+        {"DeviceGray", name("DeviceGray"), {0.25}, {0.25, 0.25, 0.25}},
+        {"DeviceRGB", name("DeviceRGB"), {0.1, 0.2, 0.3}, {0.1, 0.2, 0.3}},
+        {"DeviceCMYK", name("DeviceCMYK"), {0.2, 0.4, 0, 0.1}, {0.7, 0.5, 0.9}},
+        {"CalGray as gray", array({name("CalGray"), dict({})}), {0.6}, {0.6, 0.6, 0.6}},
+        {"CalRGB as RGB", array({name("CalRGB"), dict({})}), {0.3, 0.6, 0.9}, {0.3, 0.6, 0.9}},
+        {"CalCMYK as CMYK", array({name("CalCMYK"), dict({})}), {1, 0, 0, 0}, {0, 1, 1}},
+        {"Pattern over CMYK", array({name("Pattern"), name("DeviceCMYK")}), {0, 0, 0, 0.5},
+         {0.5, 0.5, 0.5}},
+        {"Indexed over CalRGB", array({name("Indexed"), array({name("CalRGB"), dict({})}),
+                                       integer(0), string("\x33\x66\x99")}),
+         {0}, {0.2, 0.4, 0.6}},
+        {"Indexed over CMYK", array({name("I"), name("CMYK"), integer(0),
+                                     string(std::string("\x00\xFF\x00\x00", 4))}),
+         {0}, {1, 0, 1}},
+        {"Separation over gray",
+         array({name("Separation"), name("Spot"), name("DeviceGray"),
+                sampledFunction(2, 1, std::string("\xFF\x00", 2))}),
+         {0.25}, {0.75, 0.75, 0.75}},
+        {"DeviceN over RGB",
+         array({name("DeviceN"), array({name("A"), name("B")}), name("DeviceRGB"),
+                sampledFunction(2, 3, std::string("\x00\x00\x00\xFF\x33\x00", 6))}),
+         {1}, {1, 0.2, 0}},
+    };
+    for (Row& row : rows) {
+        ColorSpaceInfo space(&row.space);
+        row.space.clear();
+        ASSERT_TRUE(space.isValid()) << row.name;
+        expectRgb(convert(&space, row.c[0], row.c[1], row.c[2], row.c[3]), row.want, row.name);
+    }
+}

@@ -45,6 +45,10 @@ public:
     void clipPath(GraphicsState* state) override { calls.push_back("clipPath " + path(state)); }
     void fillPath(GraphicsState* state) override { calls.push_back("fillPath " + path(state)); }
     void strokePath(GraphicsState* state) override { calls.push_back("strokePath " + path(state)); }
+    void drawText(GraphicsState* state, ByteString* s) override {
+        RecordingDevice::drawText(state, s);
+        calls.back() += " at " + number(state->getCurX()) + " " + number(state->getCurY());
+    }
     void textShifted(GraphicsState* state, double amount) override {
         calls.push_back("textShifted " + number(amount) + " to " + number(state->getCurX()));
     }
@@ -344,9 +348,17 @@ TEST(ContentInterpreter, TextProtocolsAndPendingFont) {
               "drawCharacter b 6 0 6 0, endText, beginText (c), drawCharacter c 12 0 6 0, "
               "endText, fontChanged, beginText (d), drawCharacter d 18 0 6 0, endText");
 
-    PageRun strings("BT /F1 10 Tf 1 Tc 2 Tw (a b) Tj (c) Tj", standardResources, {}, 0, false);
+    // Both protocols move the text by the same amount: here 3 glyphs of 0.6 x 10
+    // at 50 %, 1 of character spacing each and 2 of word spacing for the
+    // space, along the text x axis turned by the text matrix.
+    PageRun strings("BT /F1 10 Tf 1 Tc 2 Tw 50 Tz 0 1 -1 0 100 200 Tm (a b) Tj (c) Tj",
+                    standardResources, {}, 0, false);
     EXPECT_EQ(strings.only({"drawText", "beginText", "drawCharacter"}),
-              "drawText (a b), drawText (c)");
+              "drawText (a b) at 100 200, drawText (c) at 100 214");
+    PageRun characters("BT /F1 10 Tf 1 Tc 2 Tw 50 Tz 0 1 -1 0 100 200 Tm (a b) Tj (c) Tj");
+    EXPECT_EQ(characters.only({"drawCharacter"}),
+              "drawCharacter a 100 200 0 4, drawCharacter   100 204 0 6, "
+              "drawCharacter b 100 210 0 4, drawCharacter c 100 214 0 4");
 
     struct Row {
         const char* name;
