@@ -416,6 +416,9 @@ uint32_t FlateStream::copyStored(uint32_t out) {
     for (uint32_t i = 0; i < n; ++i) {
         int c = input.nextByte();
         if (c < 0) {
+            // A piece is one unit: its bytes come after the message, as
+            // from a decoder that reads the piece before handing it on.
+            reportError(input.position(), "Unexpected end of file in flate stream");
             endStream();
             return out;
         }

@@ -132,6 +132,7 @@ private:
             for (int i = 0; i < n; ++i) {
                 int c = byte();
                 if (c < 0) {
+                    reportError(offset(), "Unexpected end of file in flate stream");
                     endOfBlock = endOfData = true;
                     break;
                 }

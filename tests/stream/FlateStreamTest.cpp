@@ -214,7 +214,7 @@ BlockCase storedBlockCutShort() {
     w.blockHeader(true, 0);
     for (int b : std::initializer_list<int>{0x0a, 0x00, 0xf5, 0xff, 'a', 'b', 'c'})
         w.byte(b);
-    return {w.zlib(), "abc", ""};
+    return {w.zlib(), "abc", message(10, "Unexpected end of file in flate stream")};
 }
 
 BlockCase storedHeaderCutShort() {
