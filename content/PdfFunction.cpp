@@ -174,7 +174,7 @@ bool PdfFunction::readSize(PdfDict* dict) {
         PdfObject item;
         array.arrayItem(0, &item);
         // No samples at all would leave nothing to read back.
-        ok = item.isInt() && item.intValue() > 0;
+        ok = item.isInt() && item.intValue() > 0 && item.intValue() <= maxSize;
         if (ok)
             size = item.intValue();
         else

@@ -16,6 +16,9 @@ class PdfObject;
 class PdfFunction {
 public:
     static constexpr int maxOutputs = 4;
+    // Real functions hold a few thousand samples; a Size above this would
+    // let a stream that decodes without end fill memory before it ran out.
+    static constexpr int maxSize = 1 << 20;
 
     // obj is the function's stream; any other kind is not a function.
     explicit PdfFunction(PdfObject* obj);

@@ -174,6 +174,9 @@ TEST(PdfFunction, InvalidFunctionsAndTheirMessages) {
          "Illegal value in function size array"},
         {"size 0", [](Entries& e) { replace(e.size, array({integer(0)})); },
          "Illegal value in function size array"},
+        {"size above the bound",
+         [](Entries& e) { replace(e.size, array({integer(PdfFunction::maxSize + 1)})); },
+         "Illegal value in function size array"},
         {"no BitsPerSample", [](Entries& e) { replace(e.bits, null()); },
          "Function has missing or invalid BitsPerSample"},
         {"BitsPerSample 0", [](Entries& e) { replace(e.bits, integer(0)); },
@@ -190,7 +193,8 @@ TEST(PdfFunction, InvalidFunctionsAndTheirMessages) {
              replace(e.decode, array({boolean(true), integer(1)}));
          },
          "Illegal value in function decode array"},
-        {"samples cut short", [](Entries& e) { replace(e.size, array({integer(2000000000)})); },
+        {"samples cut short",
+         [](Entries& e) { replace(e.size, array({integer(PdfFunction::maxSize)})); },
          "Function has too few samples"},
     };
     for (const Row& row : rows) {
