@@ -5,10 +5,10 @@ still converts every page with messages and status 0."""
 
 import os
 import random
-import tempfile
 import unittest
 
-from pdfwriter import PdfBuilder, Raw, run, skrivel
+from conversion import ConversionTestCase
+from pdfwriter import PdfBuilder, Raw
 
 
 def document(contents, xobjects=None, rotate=None):
@@ -48,21 +48,11 @@ def self_form(b, font):
     return ref
 
 
-class ContentPagesTest(unittest.TestCase):
-    def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
-        self.dir = self.tmp.name
-
-    def tearDown(self):
-        self.tmp.cleanup()
-
+class ContentPagesTest(ConversionTestCase):
     def convert(self, data):
-        path = os.path.join(self.dir, "doc.pdf")
-        with open(path, "wb") as f:
-            f.write(data)
+        path = self.write("doc.pdf", data)
         out = os.path.join(self.dir, "out.html")
-        result = run([skrivel(), "-noframes", path, out], cwd=self.dir,
-                     env=dict(os.environ, HOME=self.dir))
+        result = self.run_skrivel("-noframes", path, out)
         html = b""
         if os.path.exists(out):
             with open(out, "rb") as f:
@@ -80,14 +70,10 @@ class ContentPagesTest(unittest.TestCase):
                        45: (1, 0, 0, -1, 0, 792)}
         for rotate, (a, b, c, d, e, f) in page_matrix.items():
             with self.subTest(rotate=rotate):
-                path = os.path.join(self.dir, "turned%d.pdf" % rotate)
-                with open(path, "wb") as out:
-                    out.write(document([content], rotate=rotate))
-                result = run([skrivel(), "-c", path, "turned%d" % rotate], cwd=self.dir,
-                             env=dict(os.environ, HOME=self.dir))
+                path = self.write("turned%d.pdf" % rotate, document([content], rotate=rotate))
+                result = self.run_skrivel("-c", path, "turned%d" % rotate)
                 self.assertEqual((result.status, result.stderr), (0, b""))
-                with open(os.path.join(self.dir, "turned%d-1.html" % rotate), "rb") as page:
-                    html = page.read()
+                html = self.read("turned%d-1.html" % rotate)
                 for text, (x, y) in ((b"Upper", (72, 700)), (b"Lower", (400, 100))):
                     dx, dy = a * x + c * y + e, b * x + d * y + f
                     layer = b"<layer top=%d left=%d><span class=\"ft0\">%s</span></layer>" % (

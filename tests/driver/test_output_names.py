@@ -9,30 +9,22 @@ import subprocess
 import tempfile
 import unittest
 
-from pdfwriter import run, simple_pdf, skrivel
+from conversion import ConversionTestCase
+from pdfwriter import simple_pdf, skrivel
 
 THREE_PAGES = simple_pdf([b"BT /F1 12 Tf 72 720 Td (Page %d) Tj ET" % n for n in (1, 2, 3)],
                          fonts={"F1": "Helvetica"})
 
 
-class OutputNamesTest(unittest.TestCase):
+class OutputNamesTest(ConversionTestCase):
     def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
-        self.dir = self.tmp.name
-        self.env = dict(os.environ, HOME=self.dir)
+        super().setUp()
         probe = os.path.join(self.dir, "probe")
         os.mkdir(probe)
         self.write(os.path.join("probe", "p.pdf"), THREE_PAGES)
-        result = run([skrivel(), "-q", "p.pdf"], cwd=probe, env=self.env)
+        result = self.run_skrivel("-q", "p.pdf", cwd=probe)
         if result.stdout != b"Page-1\nPage-2\nPage-3\n":
             self.skipTest("pages do not convert yet")
-
-    def tearDown(self):
-        self.tmp.cleanup()
-
-    def write(self, name, data):
-        with open(os.path.join(self.dir, name), "wb") as f:
-            f.write(data)
 
     def convert(self, *args):
         """Runs the converter in a fresh directory holding the files named
@@ -43,7 +35,7 @@ class OutputNamesTest(unittest.TestCase):
                 with open(os.path.join(work, arg), "wb") as f:
                     f.write(THREE_PAGES)
         before = set(os.listdir(work))
-        result = run([skrivel()] + list(args), cwd=work, env=self.env)
+        result = self.run_skrivel(*args, cwd=work)
         return result, sorted(set(os.listdir(work)) - before)
 
     def test_output_base(self):
@@ -102,7 +94,7 @@ class OutputNamesTest(unittest.TestCase):
         ]
         for name, args, file_name in rows:
             with self.subTest(name):
-                result = run([skrivel()] + args, cwd=work, env=self.env)
+                result = self.run_skrivel(*args, cwd=work)
                 self.assertEqual(result.status, 1, result)
                 self.assertIn(b"Error: Couldn't write file " + file_name.encode(), result.stderr)
         with self.subTest("standard output"), open("/dev/full", "wb") as full:

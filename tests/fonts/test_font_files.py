@@ -9,10 +9,10 @@ skip while a page with a standard font does not convert into its text.
 """
 
 import os
-import tempfile
 import unittest
 
-from pdfwriter import PdfBuilder, Ref, run, simple_pdf, skrivel, type1_font_program
+from conversion import ConversionTestCase
+from pdfwriter import PdfBuilder, Ref, simple_pdf, type1_font_program
 
 PROGRAM = type1_font_program("MyFont", {65: "H", 66: "i"})
 CONTENT = b"BT /F1 12 Tf 72 720 Td (AB) Tj ET"
@@ -27,24 +27,16 @@ def my_font(**entries):
     return font
 
 
-class FontFilesTest(unittest.TestCase):
+class FontFilesTest(ConversionTestCase):
     def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
-        self.dir = self.tmp.name
-        self.env = dict(os.environ, HOME=self.dir)
+        super().setUp()
         probe = self.convert(simple_pdf([CONTENT], fonts={"F1": "Helvetica"}))
         if NOT_READ not in probe.stdout:
             self.skipTest("pages do not convert into their text yet")
 
-    def tearDown(self):
-        self.tmp.cleanup()
-
     def convert(self, document, quiet=True):
-        path = os.path.join(self.dir, "doc.pdf")
-        with open(path, "wb") as f:
-            f.write(document)
-        args = [skrivel()] + (["-q"] if quiet else []) + ["-stdout", "doc.pdf"]
-        return run(args, cwd=self.dir, env=self.env)
+        self.write("doc.pdf", document)
+        return self.run_skrivel(*(["-q"] if quiet else []), "-stdout", "doc.pdf")
 
     def configure_font_path(self, directory):
         with open(os.path.join(self.dir, ".dorvikrc"), "w") as f:

@@ -177,6 +177,29 @@ void showString(HtmlOutputDev* device, GraphicsState* state, const char* s) {
     }
     device->endText(state);
 }
+
+// The text of the first fragment when s is shown at (100, 700) in font at 12
+// points on a page of its own; with dropFont the device is told of a change
+// to no font between the two.
+std::string firstFragmentText(const std::string& base, FontInfo* font, const char* s,
+                              bool dropFont) {
+    testing::internal::CaptureStdout();
+    HtmlOutputDev* device = new HtmlOutputDev(base.c_str());
+    GraphicsState state(72, 0, 0, 612, 792, 0, true);
+    device->beginPage(1, &state);
+    state.setFont(font, 12);
+    device->fontChanged(&state);
+    if (dropFont)
+        device->fontChanged(nullptr);
+    state.moveTextLine(100, 700);
+    showString(device, &state, s);
+    const TextFragment* f = device->getPageText()->firstFragment();
+    std::string text = f ? std::string(f->getText()->cString(), f->getLength()) : "";
+    device->finishPage();
+    delete device;
+    testing::internal::GetCapturedStdout();
+    return text;
+}
 } // namespace
 
 TEST_F(DeviceTest, CharactersFromTheStateBecomeFragments) {
@@ -243,19 +266,7 @@ TEST_F(DeviceTest, FontNamesDecideHowGlyphNamesAreRead) {
         PdfObject dict = parsedObject(row.fontDict);
         ASSERT_TRUE(dict.isDict()) << row.label;
         FontInfo font("F1", 10, 0, dict.dictValue());
-        testing::internal::CaptureStdout();
-        HtmlOutputDev* device = new HtmlOutputDev(base.c_str());
-        GraphicsState state(72, 0, 0, 612, 792, 0, true);
-        device->beginPage(1, &state);
-        state.setFont(&font, 12);
-        device->fontChanged(&state);
-        state.moveTextLine(100, 700);
-        showString(device, &state, "\x01\x02\x03");
-        const TextFragment* f = device->getPageText()->firstFragment();
-        std::string text = f ? std::string(f->getText()->cString(), f->getLength()) : "";
-        device->finishPage();
-        delete device;
-        testing::internal::GetCapturedStdout();
+        std::string text = firstFragmentText(base, &font, "\x01\x02\x03", false);
         dict.clear();
         EXPECT_EQ(text, row.text) << row.label;
     }
@@ -265,20 +276,7 @@ TEST_F(DeviceTest, FontChangedWithoutAFontClearsTheHexFlag) {
     PdfObject dict = parsedObject("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
                                   "/Encoding << /Differences [1 /C41 /C1a] >> >>");
     FontInfo font("F1", 10, 0, dict.dictValue());
-    testing::internal::CaptureStdout();
-    HtmlOutputDev* device = new HtmlOutputDev(base.c_str());
-    GraphicsState state(72, 0, 0, 612, 792, 0, true);
-    device->beginPage(1, &state);
-    state.setFont(&font, 12);
-    device->fontChanged(&state);
-    device->fontChanged(nullptr);
-    state.moveTextLine(100, 700);
-    showString(device, &state, "\x01");
-    const TextFragment* f = device->getPageText()->firstFragment();
-    std::string text = f ? std::string(f->getText()->cString(), f->getLength()) : "";
-    device->finishPage();
-    delete device;
-    testing::internal::GetCapturedStdout();
+    std::string text = firstFragmentText(base, &font, "\x01", true);
     dict.clear();
     EXPECT_EQ(text, ")");
 }

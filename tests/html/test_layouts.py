@@ -22,10 +22,10 @@ while the document does not convert into four pages.
 """
 
 import os
-import tempfile
 import unittest
 
-from pdfwriter import run, simple_pdf, skrivel
+from conversion import ConversionTestCase
+from pdfwriter import simple_pdf
 
 
 def differences_font(names):
@@ -129,32 +129,22 @@ def holds_text(path):
         return False
 
 
-class LayoutTest(unittest.TestCase):
+class LayoutTest(ConversionTestCase):
     def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
-        self.dir = self.tmp.name
-        self.env = dict(os.environ, HOME=self.dir)
-        with open(os.path.join(self.dir, "doc.pdf"), "wb") as f:
-            f.write(DOCUMENT)
-        probe = run([skrivel(), "-q", "-noframes", "doc.pdf", "probe.html"], cwd=self.dir,
-                    env=self.env)
+        super().setUp()
+        self.write("doc.pdf", DOCUMENT)
+        probe = self.run_skrivel("-q", "-noframes", "doc.pdf", "probe.html")
         if probe.stdout != progress(4) or not holds_text(os.path.join(self.dir, "probe.html")):
             self.skipTest("the document does not convert into four pages yet")
         os.remove(os.path.join(self.dir, "probe.html"))
         os.remove(os.path.join(self.dir, "images.log"))
 
-    def tearDown(self):
-        self.tmp.cleanup()
-
     def convert(self, *args):
         """Runs the converter on doc.pdf in the scratch directory; returns the
         result and {file name: bytes} of every file it made."""
         before = self.listing()
-        result = run([skrivel()] + list(args), cwd=self.dir, env=self.env)
-        made = {}
-        for name in sorted(self.listing() - before):
-            with open(os.path.join(self.dir, name), "rb") as f:
-                made[name] = f.read()
+        result = self.run_skrivel(*args)
+        made = {name: self.read(name) for name in sorted(self.listing() - before)}
         return result, made
 
     def listing(self):
@@ -252,27 +242,23 @@ class LayoutTest(unittest.TestCase):
         })
 
 
-class PageBeforeTextTest(unittest.TestCase):
+class PageBeforeTextTest(ConversionTestCase):
     """The page size is learned from the first fragment of the run: a page
     without text before it has an empty page box."""
 
     def test_empty_first_page(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            with open(os.path.join(tmp, "doc.pdf"), "wb") as f:
-                f.write(simple_pdf([b"", PAGES[0]], fonts=FONTS))
-            result = run([skrivel(), "-c", "doc.pdf"], cwd=tmp)
-            if result.stdout != progress(2) or not holds_text(os.path.join(tmp, "doc-2.html")):
-                self.skipTest("the document does not convert yet")
-            with open(os.path.join(tmp, "doc-1.html"), "rb") as f:
-                first = f.read()
-            with open(os.path.join(tmp, "doc-2.html"), "rb") as f:
-                second = f.read()
+        self.write("doc.pdf", simple_pdf([b"", PAGES[0]], fonts=FONTS))
+        result = self.run_skrivel("-c", "doc.pdf")
+        if result.stdout != progress(2) or not holds_text(os.path.join(self.dir, "doc-2.html")):
+            self.skipTest("the document does not convert yet")
+        first = self.read("doc-1.html")
+        second = self.read("doc-2.html")
         self.assertIn(b".pg{position:absolute;top:0px;left:0px;height:0;width:0;}\n\n-->\n",
                       first)
         self.assertEqual(second, complex_page(1))
 
 
-class PlacementTest(unittest.TestCase):
+class PlacementTest(ConversionTestCase):
     """Colours in the style rules, a position left of the page, glyph names
     that read as code 0 or as nothing, and the page box of a run whose pages
     differ in size."""
@@ -283,21 +269,9 @@ class PlacementTest(unittest.TestCase):
     MIXED_FONTS = {"F1": "Helvetica", "F2": "Times-Roman",
                    "F3": differences_font(["g00", "00", "uni0041"])}
 
-    def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
-        self.dir = self.tmp.name
-
-    def tearDown(self):
-        self.tmp.cleanup()
-
     def convert(self, pdf, *args):
-        with open(os.path.join(self.dir, "doc.pdf"), "wb") as f:
-            f.write(pdf)
-        return run([skrivel()] + list(args) + ["doc.pdf"], cwd=self.dir)
-
-    def read(self, name):
-        with open(os.path.join(self.dir, name), "rb") as f:
-            return f.read()
+        self.write("doc.pdf", pdf)
+        return self.run_skrivel(*args, "doc.pdf")
 
     def test_colours_left_of_the_page_and_missing_glyph_names(self):
         pdf = simple_pdf([self.MIXED], fonts=self.MIXED_FONTS)
@@ -335,36 +309,27 @@ class PlacementTest(unittest.TestCase):
             b"<layer top=97 ", b"<layer top=177 "))
 
 
-class BadInputTest(unittest.TestCase):
+class BadInputTest(ConversionTestCase):
     """Colours out of range, output that cannot be written, and an output
     name without a file part."""
 
     def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
-        self.dir = self.tmp.name
-        with open(os.path.join(self.dir, "doc.pdf"), "wb") as f:
-            f.write(DOCUMENT)
-        with open(os.path.join(self.dir, "red.pdf"), "wb") as f:
-            f.write(simple_pdf([b"BT 1.2 0 0 rg /F1 12 Tf 72 720 Td (Red) Tj ET"],
-                               fonts=FONTS))
-        probe = run([skrivel(), "-q", "-noframes", "doc.pdf", "probe.html"], cwd=self.dir)
+        super().setUp()
+        self.write("doc.pdf", DOCUMENT)
+        self.write("red.pdf", simple_pdf([b"BT 1.2 0 0 rg /F1 12 Tf 72 720 Td (Red) Tj ET"],
+                                         fonts=FONTS))
+        probe = self.run_skrivel("-q", "-noframes", "doc.pdf", "probe.html")
         if probe.stdout != progress(4) or not holds_text(os.path.join(self.dir, "probe.html")):
             self.skipTest("the document does not convert into four pages yet")
 
-    def tearDown(self):
-        self.tmp.cleanup()
-
-    def run_here(self, *args):
-        return run([skrivel()] + list(args), cwd=self.dir)
-
     def test_bad_colour_is_noted_and_gives_black(self):
-        result = self.run_here("-q", "-c", "red.pdf")
+        result = self.run_skrivel("-q", "-c", "red.pdf")
         self.assertEqual((result.status, result.stdout), (0, b"Error : Bad color \nPage-1\n"))
-        with open(os.path.join(self.dir, "red-1.html"), "rb") as f:
-            self.assertIn(b".ft0{font-size:18px;font-family:Helvetica;color:#000000;}", f.read())
+        self.assertIn(b".ft0{font-size:18px;font-family:Helvetica;color:#000000;}",
+                      self.read("red-1.html"))
 
     def test_bad_colour_stays_out_of_a_document_on_standard_output(self):
-        result = self.run_here("-stdout", "red.pdf")
+        result = self.run_skrivel("-stdout", "red.pdf")
         self.assertEqual(result.status, 0)
         self.assertEqual(result.stderr, b"Error : Bad color \nPage-1\n")
         self.assertEqual(result.stdout,
@@ -373,16 +338,15 @@ class BadInputTest(unittest.TestCase):
 
     def test_page_document_that_cannot_be_created(self):
         os.mkdir(os.path.join(self.dir, "doc-2.html"))
-        result = self.run_here("-c", "-l", "3", "doc.pdf")
+        result = self.run_skrivel("-c", "-l", "3", "doc.pdf")
         self.assertEqual(result.status, 1, result)
         self.assertEqual(result.stderr, b"Error: Couldn't open HTMLfile 'doc-2.html'\n")
         self.assertEqual(result.stdout, progress(3), "the run goes on with the next page")
-        with open(os.path.join(self.dir, "doc-3.html"), "rb") as f:
-            self.assertEqual(f.read(), complex_page(3))
+        self.assertEqual(self.read("doc-3.html"), complex_page(3))
 
     def test_output_name_without_a_file_part(self):
         os.mkdir(os.path.join(self.dir, "out"))
-        result = self.run_here("doc.pdf", "out/")
+        result = self.run_skrivel("doc.pdf", "out/")
         self.assertEqual((result.status, result.stdout), (1, b"Error : illegal output file"))
         self.assertEqual(os.listdir(os.path.join(self.dir, "out")), [])
 

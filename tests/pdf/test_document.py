@@ -3,10 +3,10 @@ how damaged files are rebuilt, which catalogs are refused and with which
 messages, and how many pages each file converts into."""
 
 import os
-import tempfile
 import unittest
 
-from pdfwriter import PdfBuilder, Ref, run, simple_pdf, skrivel
+from conversion import ConversionTestCase
+from pdfwriter import PdfBuilder, Ref, simple_pdf
 
 DAMAGED = b"Error (0): PDF file is damaged - attempting to reconstruct xref table...\n"
 NO_TRAILER = b"Error: Couldn't find trailer dictionary\n"
@@ -44,21 +44,7 @@ def finished(count, **finish):
     return b.data()
 
 
-class DocumentTest(unittest.TestCase):
-    def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
-        self.dir = self.tmp.name
-        self.env = dict(os.environ, HOME=self.dir)
-
-    def tearDown(self):
-        self.tmp.cleanup()
-
-    def convert(self, data):
-        """Converts data as doc.pdf without frames; the result."""
-        with open(os.path.join(self.dir, "doc.pdf"), "wb") as f:
-            f.write(data)
-        return run([skrivel(), "-noframes", "doc.pdf"], cwd=self.dir, env=self.env)
-
+class DocumentTest(ConversionTestCase):
     def assertConverts(self, data, pages, stderr=b""):
         result = self.convert(data)
         self.assertEqual(result.stderr, stderr)

@@ -3,10 +3,10 @@ damaged or malicious file may hold. Each conversion must end normally (no
 signal, no sanitizer report, no hang) with the messages named here."""
 
 import os
-import tempfile
 import unittest
 
-from pdfwriter import PdfBuilder, run, simple_pdf, skrivel
+from conversion import ConversionTestCase
+from pdfwriter import PdfBuilder, simple_pdf
 
 FONTS = {"F1": "Helvetica"}
 
@@ -15,28 +15,18 @@ def text_page(content):
     return b"BT /F1 12 Tf 72 720 Td " + content + b" ET"
 
 
-class HostileObjectsTest(unittest.TestCase):
-    def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
-        self.dir = self.tmp.name
-        self.env = dict(os.environ, HOME=self.dir)
-
-    def tearDown(self):
-        self.tmp.cleanup()
+class HostileObjectsTest(ConversionTestCase):
+    TIMEOUT = 60
 
     def convert(self, data):
-        with open(os.path.join(self.dir, "doc.pdf"), "wb") as f:
-            f.write(data)
-        result = run([skrivel(), "-noframes", "doc.pdf"], cwd=self.dir, env=self.env,
-                     timeout=60)
+        result = super().convert(data)
         self.assertGreaterEqual(result.status, 0, result)
         self.assertNotIn(b"Sanitizer", result.stderr)
         self.assertNotIn(b"runtime error", result.stderr)
         return result
 
     def page_html(self):
-        with open(os.path.join(self.dir, "doc.html"), "rb") as f:
-            return f.read()
+        return self.read("doc.html")
 
     def test_raw_line_break_inside_a_string_keeps_the_text(self):
         for name, content in [("crlf", b"(left\r\nright) Tj"), ("lf", b"(left\nright) Tj"),
@@ -99,8 +89,7 @@ class HostileObjectsTest(unittest.TestCase):
         if os.stat(path).st_blocks * 512 > 1 << 20:
             self.skipTest("no sparse files here")
         brace = gap + b.data().index(b"{ ")
-        result = run([skrivel(), "-noframes", "doc.pdf"], cwd=self.dir, env=self.env,
-                     timeout=60)
+        result = self.run_skrivel("-noframes", "doc.pdf")
         self.assertEqual(result.status, 0, result)
         self.assertIn(b"Error (%d): Illegal character '{'\n" % (brace + 1), result.stderr)
         self.assertIn(b"far away", self.page_html())
