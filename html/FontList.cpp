@@ -13,11 +13,21 @@ void appendOwned(ByteString* s, ByteString* piece) {
 }
 } // namespace
 
+uint64_t FontList::styleKey(const HtmlFont& font) {
+    const TextColor& c = font.getColour();
+    uint64_t colour = static_cast<uint64_t>(c.getRed() & 0xff) << 16 |
+                      static_cast<uint64_t>(c.getGreen() & 0xff) << 8 |
+                      static_cast<uint64_t>(c.getBlue() & 0xff);
+    return static_cast<uint64_t>(static_cast<uint32_t>(font.getSize())) << 32 |
+           static_cast<uint64_t>(font.getFamilyIndex() & 0xff) << 24 | colour;
+}
+
 int FontList::addFont(const HtmlFont& font) {
-    for (int i = 0; i < fonts.size(); ++i)
-        if (fonts[i].sameStyle(font))
-            return i;
+    auto found = indexOfStyle.find(styleKey(font));
+    if (found != indexOfStyle.end())
+        return found->second;
     fonts.push(font);
+    indexOfStyle.emplace(styleKey(font), fonts.size() - 1);
     return fonts.size() - 1;
 }
 

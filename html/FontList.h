@@ -7,6 +7,9 @@
 #include "base/GVector.h"
 #include "html/HtmlFont.h"
 
+#include <cstdint>
+#include <unordered_map>
+
 class FontList {
 public:
     FontList() = default;
@@ -25,5 +28,12 @@ public:
     ByteString* wrapInStyle(int index, const ByteString* content) const;
 
 private:
+    // Size, family and colour packed into one key; equal keys are exactly
+    // the fonts of the same style.
+    static uint64_t styleKey(const HtmlFont& font);
+
     GVector<HtmlFont> fonts;
+    // Style to index, so that a page with a new style on every fragment
+    // does not compare each one with all before it.
+    std::unordered_map<uint64_t, int> indexOfStyle;
 };

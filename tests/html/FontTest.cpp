@@ -117,6 +117,22 @@ TEST(FontList, SameStyleSharesAnEntry) {
     EXPECT_FALSE(list.getFont(0).isBold()) << "the first entry's name decides";
 }
 
+TEST(FontList, ManyStylesKeepTheirFirstIndexes) {
+    ScaleGuard scale(1.6);
+    ByteString arial("Arial");
+    FontList list;
+    int sizes[] = {-1, 0, 1, 2147483647};
+    for (int round = 0; round < 2; ++round) {
+        int index = 0;
+        for (int size : sizes)
+            for (int shade = 0; shade < 256; shade += 15)
+                EXPECT_EQ(list.addFont(HtmlFont(&arial, size, TextColor(shade / 255.0, 0, 1))),
+                          index++)
+                    << "size " << size << " shade " << shade << " round " << round;
+    }
+    EXPECT_EQ(list.count(), 4 * 18);
+}
+
 TEST(FontList, StyleRulesAndSpans) {
     ScaleGuard scale(1.6);
     ByteString helvetica("Helvetica-Bold"), other("Other"), tiny("Tiny");
