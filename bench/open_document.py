@@ -22,7 +22,9 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
+sys.path.insert(0, HERE)
 
+from convert_long_document import measure  # noqa: E402
 from pdfwriter import PdfBuilder  # noqa: E402
 
 
@@ -39,16 +41,6 @@ def document(pages, **finish):
     return b.data()
 
 
-def measure(skrivel, pdf, work):
-    timing = os.path.join(work, "time.txt")
-    cmd = ["/usr/bin/time", "-o", timing, "-f", "%e %M", skrivel, "-q", "-noframes",
-           "-f", "1", "-l", "1", pdf, os.path.join(work, "out.html")]
-    done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    with open(timing) as f:
-        fields = f.read().split()
-    return done.returncode, float(fields[-2]), int(fields[-1])
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--pages", type=int, default=20000)
@@ -62,7 +54,8 @@ def main():
         pdf = os.path.join(work, "doc.pdf")
         with open(pdf, "wb") as f:
             f.write(document(args.pages, **finish))
-        status, wall, peak_kib = measure(args.skrivel, pdf, work)
+        status, wall, peak_kib, _written = measure(args.skrivel, pdf, work,
+                                                   ["-noframes", "-f", "1", "-l", "1"])
         print("%-14s %10d %8.2f %10.1f %7d" % (name, os.path.getsize(pdf), wall,
                                               peak_kib / 1024.0, status))
     subprocess.run(["rm", "-rf", work])

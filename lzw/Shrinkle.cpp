@@ -200,6 +200,17 @@ void Shrinkle::walkDirectory(const std::string& name) {
     closedir(dir);
 }
 
+// An input that exists but cannot be opened is a failure of the run.
+bool Shrinkle::openInput(const std::string& name, int* fd) {
+    *fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (*fd < 0) {
+        printSystemError(name.c_str(), errno);
+        fail();
+        return false;
+    }
+    return true;
+}
+
 bool Shrinkle::openCompressInput(const std::string& name, const struct stat& status, int* fd) {
     if (hasZSuffix(name)) {
         fprintf(stderr, "%s: already has .Z suffix -- no change\n", name.c_str());
@@ -210,13 +221,7 @@ bool Shrinkle::openCompressInput(const std::string& name, const struct stat& sta
                 static_cast<int>(status.st_nlink - 1));
         return false;
     }
-    *fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (*fd < 0) {
-        printSystemError(name.c_str(), errno);
-        fail();
-        return false;
-    }
-    return true;
+    return openInput(name, fd);
 }
 
 bool Shrinkle::openExpandInput(const std::string& name, int* fd) {
@@ -225,13 +230,7 @@ bool Shrinkle::openExpandInput(const std::string& name, int* fd) {
             fprintf(stderr, "%s - no .Z suffix\n", name.c_str());
         return false;
     }
-    *fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (*fd < 0) {
-        printSystemError(name.c_str(), errno);
-        fail();
-        return false;
-    }
-    return true;
+    return openInput(name, fd);
 }
 
 bool Shrinkle::readFileHeader(const std::string& name, ByteSource& in) {

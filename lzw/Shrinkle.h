@@ -32,6 +32,7 @@ private:
     void processRegularFile(const std::string& name, const struct stat& status);
     bool openCompressInput(const std::string& name, const struct stat& status, int* fd);
     bool openExpandInput(const std::string& name, int* fd);
+    bool openInput(const std::string& name, int* fd);
     bool readFileHeader(const std::string& name, ByteSource& in);
     bool mayReplaceOutput(const std::string& outputName);
     int createOutput(const std::string& outputName);
