@@ -13,6 +13,17 @@ void Stream::setPos(int64_t) {
     reportError(-1, "Internal: called setPos() on non-FileStream");
 }
 
+int Stream::read(uint8_t* buffer, int count) {
+    int done = 0;
+    while (done < count) {
+        int c = getNextChar();
+        if (c == -1)
+            break;
+        buffer[done++] = static_cast<uint8_t>(c);
+    }
+    return done;
+}
+
 char* Stream::readLine(char* buf, int size) {
     if (peekChar() == -1)
         return nullptr;

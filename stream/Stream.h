@@ -47,6 +47,9 @@ public:
     // The decoder's output before any predictor; only predictor-capable
     // decoders override it.
     virtual int getRawChar();
+    // Copies up to count bytes of the data into buffer and returns how many
+    // it copied: fewer only at the end of the data.
+    virtual int read(uint8_t* buffer, int count);
     // Reads one line of at most size - 1 bytes into buf, without its end of
     // line (line feed, carriage return, or both); null at the end of the data.
     virtual char* readLine(char* buf, int size);
