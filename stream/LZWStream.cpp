@@ -152,7 +152,7 @@ bool LZWStream::startDecompressor() {
         int error;
         ssize_t got;
         do
-            got = read(status[0], &error, sizeof error);
+            got = ::read(status[0], &error, sizeof error);
         while (got < 0 && errno == EINTR);
         started = got == 0;
         if (!started)
@@ -190,7 +190,7 @@ bool LZWStream::refillFromPipe() {
         return false;
     size_t filled = 0;
     while (filled < sizeof buf) {
-        ssize_t got = read(pipeFd, buf + filled, sizeof buf - filled);
+        ssize_t got = ::read(pipeFd, buf + filled, sizeof buf - filled);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
