@@ -13,7 +13,7 @@ Without "-decrypt", and for a document that needs a password, the refusal
 stays; a damaged Encrypt dictionary says what is wrong with it.
 """
 
-import os
+import hashlib
 import subprocess
 import unittest
 
@@ -144,6 +144,73 @@ DAMAGED = [
     ("wrong password data", {"Filter": "Standard", "V": 2, "R": 3, "Length": 128, "O": O32,
                              "U": U32, "P": -4}, None),
 ]
+
+
+PADDING = bytes.fromhex("28bf4e5e4e758a4164004e56fffa01082e2e00b6d0683e802f0ca9fe6453697a")
+
+
+def rc4(key, data):
+    s = list(range(256))
+    j = 0
+    for i in range(256):
+        j = (j + s[i] + key[i % len(key)]) % 256
+        s[i], s[j] = s[j], s[i]
+    out = bytearray()
+    i = j = 0
+    for byte in data:
+        i = (i + 1) % 256
+        j = (j + s[i]) % 256
+        s[i], s[j] = s[j], s[i]
+        out.append(byte ^ s[(s[i] + s[j]) % 256])
+    return bytes(out)
+
+
+def rc4_rounds(key, data, rounds):
+    for r in rounds:
+        data = rc4(bytes(b ^ r for b in key), data)
+    return data
+
+
+def owner_only_document(text):
+    """A revision 3, 128-bit RC4 document whose user password is "secret"
+    and whose owner password is empty, written the way the format describes
+    (a producer that does not put the user password in place of an empty
+    owner password): only the owner password opens it."""
+    n, perms, doc_id = 16, -4, b"0123456789abcdef"
+    digest = hashlib.md5(PADDING).digest()
+    for _ in range(50):
+        digest = hashlib.md5(digest).digest()
+    user_padded = (b"secret" + PADDING)[:32]
+    owner = rc4_rounds(digest[:n], user_padded, range(20))
+    key = hashlib.md5(user_padded + owner + perms.to_bytes(4, "little", signed=True) + doc_id).digest()
+    for _ in range(50):
+        key = hashlib.md5(key[:n]).digest()
+    key = key[:n]
+    user = rc4_rounds(key, hashlib.md5(PADDING + doc_id).digest(), range(20)) + b"\0" * 16
+
+    b = PdfBuilder(version="1.4")
+    pages = b.reserve()
+    font = b.obj({"Type": "Font", "Subtype": "Type1", "BaseFont": "Helvetica"})
+    contents_ref = b.reserve()
+    object_key = hashlib.md5(key + contents_ref.num.to_bytes(3, "little") + b"\0\0").digest()[:16]
+    b.stream(rc4(object_key, b"BT /F1 12 Tf 72 720 Td (" + text + b") Tj ET"), ref=contents_ref)
+    page = b.obj({"Type": "Page", "Parent": pages, "Contents": contents_ref,
+                  "Resources": {"Font": {"F1": font}}})
+    b.obj({"Type": "Pages", "Kids": [page], "Count": 1}, ref=pages)
+    root = b.obj({"Type": "Catalog", "Pages": pages})
+    enc = b.obj({"Filter": "Standard", "V": 2, "R": 3, "Length": 128, "O": owner, "U": user,
+                 "P": perms})
+    b.finish(root, trailer={"Encrypt": enc, "ID": [doc_id, doc_id]})
+    return b.data()
+
+
+class OwnerPasswordTest(ConversionTestCase):
+    OPTIONS = ("-decrypt", "-stdout")
+
+    def test_an_empty_owner_password_recovers_the_user_password(self):
+        done = self.convert(owner_only_document(b"Opened by its owner"))
+        self.assertEqual(done.status, 0, done.stderr)
+        self.assertIn(b"Opened by its owner", done.stdout)
 
 
 class DamagedEncryptTest(ConversionTestCase):
