@@ -33,8 +33,7 @@ void Md5::reset() {
     state[1] = 0xefcdab89;
     state[2] = 0x98badcfe;
     state[3] = 0x10325476;
-    totalLength = 0;
-    pendingLength = 0;
+    buffer.reset();
 }
 
 // The message is processed in 64-byte blocks of sixteen little-endian words.
@@ -73,29 +72,15 @@ void Md5::processBlock(const uint8_t block[64]) {
 }
 
 void Md5::update(const uint8_t* data, size_t length) {
-    totalLength += length;
-    while (length > 0) {
-        size_t piece = 64 - pendingLength;
-        if (piece > length)
-            piece = length;
-        memcpy(pending + pendingLength, data, piece);
-        pendingLength += piece;
-        data += piece;
-        length -= piece;
-        if (pendingLength == 64) {
-            processBlock(pending);
-            pendingLength = 0;
-        }
-    }
+    buffer.feed(data, length, [this](const uint8_t* block) { processBlock(block); });
 }
 
 // Padding: a 1 bit, zeros up to 56 bytes modulo 64, then the message length
 // in bits as a little-endian 64-bit number.
 void Md5::finish(uint8_t digest[digestSize]) {
-    uint64_t bits = totalLength * 8;
+    uint64_t bits = buffer.messageLength() * 8;
     uint8_t pad[72] = {0x80};
-    size_t padLength = (pendingLength < 56 ? 56 : 120) - pendingLength;
-    update(pad, padLength);
+    update(pad, buffer.padLength(8));
     uint8_t lengthBytes[8];
     for (int i = 0; i < 8; ++i)
         lengthBytes[i] = static_cast<uint8_t>(bits >> (8 * i));

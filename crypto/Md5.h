@@ -4,6 +4,8 @@
 // object ready for a new message.
 #pragma once
 
+#include "crypto/BlockBuffer.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -23,7 +25,5 @@ private:
     void processBlock(const uint8_t block[64]);
 
     uint32_t state[4];
-    uint64_t totalLength; // bytes fed since the reset
-    uint8_t pending[64];
-    size_t pendingLength;
+    BlockBuffer<64> buffer;
 };

@@ -24,8 +24,7 @@ void Sha256::reset() {
     static const uint32_t initial[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                         0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
     memcpy(state, initial, sizeof state);
-    totalLength = 0;
-    pendingLength = 0;
+    buffer.reset();
 }
 
 // Sixteen big-endian words per block, extended to a schedule of 64.
@@ -56,27 +55,14 @@ void Sha256::processBlock(const uint8_t block[64]) {
 }
 
 void Sha256::update(const uint8_t* data, size_t length) {
-    totalLength += length;
-    while (length > 0) {
-        size_t piece = 64 - pendingLength;
-        if (piece > length)
-            piece = length;
-        memcpy(pending + pendingLength, data, piece);
-        pendingLength += piece;
-        data += piece;
-        length -= piece;
-        if (pendingLength == 64) {
-            processBlock(pending);
-            pendingLength = 0;
-        }
-    }
+    buffer.feed(data, length, [this](const uint8_t* block) { processBlock(block); });
 }
 
 // A 1 bit, zeros to 56 bytes modulo 64, the length in bits big-endian.
 void Sha256::finish(uint8_t digest[digestSize]) {
-    uint64_t bits = totalLength * 8;
+    uint64_t bits = buffer.messageLength() * 8;
     uint8_t pad[64] = {0x80};
-    update(pad, (pendingLength < 56 ? 56 : 120) - pendingLength);
+    update(pad, buffer.padLength(8));
     uint8_t lengthBytes[8];
     for (int i = 0; i < 8; ++i)
         lengthBytes[i] = static_cast<uint8_t>(bits >> (56 - 8 * i));

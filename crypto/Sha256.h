@@ -4,6 +4,8 @@
 // the object ready for a new message.
 #pragma once
 
+#include "crypto/BlockBuffer.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -22,7 +24,5 @@ private:
     void processBlock(const uint8_t block[64]);
 
     uint32_t state[8];
-    uint64_t totalLength;
-    uint8_t pending[64];
-    size_t pendingLength;
+    BlockBuffer<64> buffer;
 };

@@ -45,8 +45,7 @@ Sha512::Sha512(int digestBits) : truncated(digestBits == 384) {
 
 void Sha512::reset() {
     memcpy(state, truncated ? initial384 : initial512, sizeof state);
-    totalLength = 0;
-    pendingLength = 0;
+    buffer.reset();
 }
 
 void Sha512::processBlock(const uint8_t block[128]) {
@@ -79,28 +78,15 @@ void Sha512::processBlock(const uint8_t block[128]) {
 }
 
 void Sha512::update(const uint8_t* data, size_t length) {
-    totalLength += length;
-    while (length > 0) {
-        size_t piece = 128 - pendingLength;
-        if (piece > length)
-            piece = length;
-        memcpy(pending + pendingLength, data, piece);
-        pendingLength += piece;
-        data += piece;
-        length -= piece;
-        if (pendingLength == 128) {
-            processBlock(pending);
-            pendingLength = 0;
-        }
-    }
+    buffer.feed(data, length, [this](const uint8_t* block) { processBlock(block); });
 }
 
 // A 1 bit, zeros to 112 bytes modulo 128, the length in bits as a
 // big-endian 128-bit number (whose upper half is zero here).
 void Sha512::finish(uint8_t* digest) {
-    uint64_t bits = totalLength * 8;
+    uint64_t bits = buffer.messageLength() * 8;
     uint8_t pad[128] = {0x80};
-    update(pad, (pendingLength < 112 ? 112 : 240) - pendingLength);
+    update(pad, buffer.padLength(16));
     uint8_t lengthBytes[16] = {0};
     for (int i = 0; i < 8; ++i)
         lengthBytes[8 + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));

@@ -5,6 +5,8 @@
 // message of the same variant.
 #pragma once
 
+#include "crypto/BlockBuffer.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -27,7 +29,5 @@ private:
 
     bool truncated;
     uint64_t state[8];
-    uint64_t totalLength;
-    uint8_t pending[128];
-    size_t pendingLength;
+    BlockBuffer<128> buffer;
 };

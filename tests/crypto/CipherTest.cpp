@@ -2,7 +2,7 @@
 // block cipher, the CBC examples of NIST SP 800-38A for the chaining, and
 // RC4 key streams (RFC 6229's 40- and 128-bit keys and the well-known short
 // text examples).
-#include "HexText.h"
+#include "support/HexText.h"
 #include "crypto/Aes.h"
 #include "crypto/Rc4.h"
 

@@ -2,7 +2,7 @@
 // the FIPS 180-4 examples (one-block, two-block and the million "a") for the
 // SHA-2 family. Each message is also fed in uneven pieces, so that the
 // buffering across block boundaries is exercised.
-#include "HexText.h"
+#include "support/HexText.h"
 #include "crypto/Md5.h"
 #include "crypto/Sha256.h"
 #include "crypto/Sha512.h"

@@ -4,6 +4,7 @@
 // (vector-checked) cipher encrypts.
 #include "crypto/Aes.h"
 #include "pdf/SecurityHandler.h"
+#include "support/HexText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<uint8_t> fromHex(const std::string& hex) {
-    std::vector<uint8_t> out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
 
 const std::string key = "2b7e151628aed2a6abf7158809cf4f3c";
 const std::string iv = "000102030405060708090a0b0c0d0e0f";
