@@ -1,29 +1,13 @@
 #include "html/PageText.h"
 
 #include "content/GraphicsState.h"
+#include "html/HtmlEscape.h"
 #include "html/HtmlFile.h"
+#include "html/PageLinks.h"
 #include "html/StateFont.h"
 #include "html/Truncate.h"
 
 namespace {
-// The text as HTML content: the three characters that would open markup or
-// a character reference are written as references.
-ByteString* escapedText(const ByteString* text) {
-    ByteString* html = new ByteString();
-    for (int i = 0; i < text->getLength(); ++i) {
-        char c = text->byteAt(i);
-        if (c == '&')
-            html->append("&amp;");
-        else if (c == '<')
-            html->append("&lt;");
-        else if (c == '>')
-            html->append("&gt;");
-        else
-            html->append(c);
-    }
-    return html;
-}
-
 // g continues f's line: its top or its bottom lies within f's vertical
 // extent, the gap is between a slight overlap and one line height, and both
 // are in the same font.
@@ -37,12 +21,13 @@ bool continuesLine(const TextFragment* f, const TextFragment* g) {
 } // namespace
 
 PageText::PageText()
-    : current(nullptr), first(nullptr), last(nullptr), fonts(new FontList()), pageWidth(0),
-      pageHeight(0) {}
+    : current(nullptr), first(nullptr), last(nullptr), fonts(new FontList()),
+      links(new PageLinks()), pageWidth(0), pageHeight(0) {}
 
 PageText::~PageText() {
     deleteFragments();
     delete fonts;
+    delete links;
 }
 
 void PageText::beginFragment(GraphicsState* state, bool hexGlyphNames) {
@@ -118,9 +103,13 @@ void PageText::endFragment() {
     current = nullptr;
 }
 
+void PageText::appendLink(const HtmlLink& link) {
+    links->appendLink(link);
+}
+
 void PageText::buildMarkup() {
     for (TextFragment* f = first; f; f = f->next) {
-        ByteString* markup = escapedText(f->getText());
+        ByteString* markup = escapedHtmlText(f->getText());
         if (f->fontIndex != TextFragment::noFont) {
             ByteString* name = fonts->getFont(f->fontIndex).getName();
             ByteString* styled = HtmlFont::markBoldItalic(name, markup);
@@ -128,6 +117,9 @@ void PageText::buildMarkup() {
             delete markup;
             markup = styled;
         }
+        int link = links->findLink(f->xMin, f->yMin, f->xMax, f->yMax);
+        if (link != PageLinks::none)
+            markup = links->linkAt(link).wrap(markup);
         f->setMarkup(markup);
     }
 }
@@ -215,4 +207,6 @@ void PageText::clear() {
     deleteFragments();
     delete fonts;
     fonts = new FontList();
+    delete links;
+    links = new PageLinks();
 }

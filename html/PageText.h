@@ -1,13 +1,14 @@
 // The collector of one page of HTML output. While the content runs, every
 // shown character is added to the current text fragment; a fragment ends with
-// its string, or earlier when the next character jumps forward. At the end of
-// the page the fragments receive their markup (HTML escaping, bold and
-// italic tags), fragments that continue one line are merged, and the page is
-// written into its document.
+// its string, or earlier when the next character jumps forward; the page's
+// link areas arrive after its content. At the end of the page the fragments
+// receive their markup (HTML escaping, bold and italic tags, the anchor of
+// the first link area that contains the fragment), fragments that continue
+// one line are merged, and the page is written into its document.
 //
 // The device owns one PageText for the whole run and clears it at every page
 // start. The page keeps the fragments, in the order in which they were ended,
-// and the page's distinct fonts; it owns both. The page size is learned from
+// the page's distinct fonts and its link areas; it owns all three. The page size is learned from
 // the first fragment of the run and kept for all later pages.
 #pragma once
 
@@ -16,6 +17,8 @@
 
 class GraphicsState;
 class HtmlFile;
+class HtmlLink;
+class PageLinks;
 
 class PageText {
 public:
@@ -47,6 +50,8 @@ public:
     // Adds a glyph to the current fragment at device x with advance w.
     void addGlyph(double x, double w, const char* glyphName);
     void endFragment();
+    // Adds a copy of a link area of the page.
+    void appendLink(const HtmlLink& link);
 
     void buildMarkup();
     void mergeFragments();
@@ -59,6 +64,7 @@ public:
     const TextFragment* firstFragment() const { return first; }
     const TextFragment* currentFragment() const { return current; }
     const FontList* getFonts() const { return fonts; }
+    const PageLinks* getLinks() const { return links; }
     int getPageWidth() const { return pageWidth; }
     int getPageHeight() const { return pageHeight; }
 
@@ -72,6 +78,7 @@ private:
     TextFragment* first;
     TextFragment* last;
     FontList* fonts;
+    PageLinks* links;
     int pageWidth;
     int pageHeight;
 };
