@@ -159,6 +159,17 @@ void HtmlOutputDev::drawCharacter(GraphicsState* state, double x, double y, doub
         pageText->addCharacter(state, x, y, dx, dy, code);
 }
 
+namespace {
+
+// "#" and the page number: the anchor of a page's heading.
+void appendPageAnchor(ByteString* target, int page) {
+    ByteString* digits = ByteString::decimalText(page);
+    target->append('#')->append(digits);
+    delete digits;
+}
+
+} // namespace
+
 // The two corners are sorted after the conversion: on a rotated page the
 // rectangle's lower left corner need not be the area's upper left one.
 void HtmlOutputDev::addLink(LinkAnnotation* link, DocCatalog* catalog) {
@@ -218,11 +229,8 @@ ByteString* HtmlOutputDev::targetInDocument(const LinkGoTo* action, DocCatalog* 
         return new ByteString();
     ByteString* target =
         PageDocument::nameFor(baseFileName, page, settings.complexLayout, framesWanted());
-    if (!settings.complexLayout) {
-        ByteString* digits = ByteString::decimalText(page);
-        target->append('#')->append(digits);
-        delete digits;
-    }
+    if (!settings.complexLayout)
+        appendPageAnchor(target, page);
     return target;
 }
 
@@ -235,9 +243,7 @@ ByteString* HtmlOutputDev::targetInOtherFile(const LinkGoToR* action) const {
         return fileName ? fileName->copy() : new ByteString();
     int page = dest->pageByRef() ? 1 : dest->pageNumber();
     ByteString* target = fileTarget(fileName);
-    ByteString* digits = ByteString::decimalText(page);
-    target->append('#')->append(digits);
-    delete digits;
+    appendPageAnchor(target, page);
     return target;
 }
 
