@@ -242,6 +242,18 @@ class ContainsTest(ConversionTestCase):
                          [(b"first.html", b"Both"), (b"second.html", b"Second only")])
 
 
+    def test_merged_line_keeps_the_anchor_of_its_piece(self):
+        # "left" ends at 90.232; "right" begins 3.992 further, so the two
+        # pieces merge into one line after each got its markup.
+        data = simple_pdf(
+            [b"BT /F1 12 Tf 72 720 Td (left) Tj 20 0 Td (right) Tj ET"], fonts=FONTS,
+            annots=lambda p: [[link([70, 716, 91, 732], A=uri(b"a.html"))]])
+        self.convert(data)
+        self.assertEqual(self.read("doc.html"),
+                         SIMPLE_HEAD + heading(1) + b"<a href=\"a.html\">left</a> \nright<br>\n"
+                         + b"</body>\n</html>\n")
+
+
 class RotatedPageTest(ConversionTestCase):
     """On a page turned by a quarter, the link's lower left corner becomes
     the area's upper right one; the area still covers the turned text."""
