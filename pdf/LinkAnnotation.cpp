@@ -9,8 +9,7 @@
 namespace {
 
 // The dictionary's entry under key, resolved, handed to make and cleared
-// afterwards. Rect, Border and destination arrays read as null past their
-// end, so a short array fails like one with an element of another kind.
+// afterwards.
 template <class Make> LinkAction* withEntry(const PdfObject& dict, const char* key, Make make) {
     PdfObject value;
     dict.dictLookup(key, &value);
@@ -43,6 +42,8 @@ void LinkAnnotation::bounds(double* xMin, double* yMin, double* xMax, double* yM
     *borderWidth = border;
 }
 
+// Elements past the end of a short array read as null, so a short Rect or
+// Border fails like one with an element of another kind.
 bool LinkAnnotation::readRect(const PdfObject& dict) {
     PdfObject rect;
     dict.dictLookup("Rect", &rect);
