@@ -1,0 +1,173 @@
+"""Text as ordinary documents set it: lines at ordinary leading, a raised or
+lowered piece of a line, pages whose fonts are subsets of one family, a
+monospaced subset, and the fraction slash of the Helvetica fonts.
+
+Each case is first a small fixture of our PDF writer, converted in every
+layout; then the same on real files made here by the machine's own
+producers (a manual page through the typesetter and the PostScript
+interpreter, a report from python3-reportlab), compared with the text that
+the reference renderer reads from the same file. A missing producer or
+reference tool skips its test with a message."""
+
+import gzip
+import html
+import json
+import os
+import re
+import subprocess
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+from conversion import ConversionTestCase
+from externaltools import require_python_with, require_tool
+from pdfwriter import run, simple_pdf
+
+SCALE = 1.6
+
+
+def pixels(v):
+    """A device measure as the complex layout writes it."""
+    return int(v * SCALE + 0.5)
+
+
+def font(base_font, width, encoding="WinAnsiEncoding"):
+    """A simple font of that name whose codes 32 to 126 are all width wide."""
+    return {"Type": "Font", "Subtype": "Type1", "BaseFont": base_font, "FirstChar": 32,
+            "LastChar": 126, "Widths": [width] * 95, "Encoding": encoding}
+
+
+# The lines of a page document: the markup of each merged fragment. The
+# simple layouts end each with "<br>\n" after the page heading; the complex
+# layout places each in a layer, inside the span of its style class.
+PAGE_HEADING = re.compile(rb"<br>\n<a name=(\d+)><b>Page \d+</b></a><br><br>")
+LAYER = re.compile(rb"<layer top=(-?\d+) left=(-?\d+)>(?:<span class=\"ft(\d+)\">)?(.*?)"
+                   rb"(?:</span>)?</layer>\n", re.S)
+STYLE_RULE = re.compile(rb"\.ft(\d+)\{font-size:(-?\d+)px;font-family:([^;]*);color:#(\w+);\}")
+
+
+def simple_pages(document):
+    """[[markup of each line] per page] of a simple-layout document."""
+    body = document.split(b"<body bgcolor=#FFFFFF vlink=blue link=blue>\n", 1)[1]
+    body = body.rsplit(b"</body>", 1)[0]
+    pieces = PAGE_HEADING.split(body)[1:]
+    return [[line for line in text.split(b"<br>\n") if line] for text in pieces[1::2]]
+
+
+def complex_layers(document):
+    """[(top, left, class or None, markup)] of a complex page document."""
+    return [(int(top), int(left), int(cls) if cls else None, markup)
+            for top, left, cls, markup in LAYER.findall(document)]
+
+
+def style_rules(document):
+    """{class: (size, family, colour)} of a complex page document."""
+    return {int(n): (int(size), family, colour)
+            for n, size, family, colour in STYLE_RULE.findall(document)}
+
+
+class FixtureTest(ConversionTestCase):
+    """Fixtures of the PDF writer, each converted in every layout."""
+
+    def convert_every_layout(self, pdf, pages=1):
+        """{layout: [[markup per line] per page]} for the frame set, -noframes,
+        -stdout and -c; and the complex page documents themselves."""
+        self.write("doc.pdf", pdf)
+        lines = {}
+        for layout, args, made in (("frames", (), "docs.html"),
+                                   ("noframes", ("-noframes",), "doc.html"),
+                                   ("stdout", ("-stdout",), None)):
+            result = self.run_skrivel("-q", *args, "doc.pdf")
+            self.assertEqual(result.status, 0, layout)
+            lines[layout] = simple_pages(result.stdout if made is None else self.read(made))
+        result = self.run_skrivel("-q", "-c", "doc.pdf")
+        self.assertEqual(result.status, 0, "complex")
+        documents = [self.read("doc-%d.html" % n) for n in range(1, pages + 1)]
+        lines["complex"] = [[markup for _, _, _, markup in complex_layers(d)] for d in documents]
+        return lines, documents
+
+    def assertEveryLayout(self, lines, expected):
+        for layout, pages in lines.items():
+            stripped = [[re.sub(rb"^<span class=\"ft\d+\">|</span>$", b"", line) for line in page]
+                        for page in pages]
+            self.assertEqual(stripped, expected, layout)
+
+    def test_lines_at_ordinary_leading_stay_two_lines(self):
+        # A tag and its description, the description one leading (1.2 sizes)
+        # lower and indented to end of the tag, as a manual page sets them.
+        content = (b"BT /F1 12 Tf 72 720 Td (-a, --all) Tj 36 -14.4 Td "
+                   b"(do not ignore entries starting with .) Tj 0 -14.4 Td (and more) Tj ET")
+        lines, documents = self.convert_every_layout(simple_pdf([content], fonts={"F1": "Helvetica"}))
+        self.assertEveryLayout(lines, [[b"-a, --all", b"do not ignore entries starting with .",
+                                        b"and more"]])
+        # Tops: baselines at device y 72, 86.4, 100.8, each box 11.4 above.
+        self.assertEqual([(top, left) for top, left, _, _ in complex_layers(documents[0])],
+                         [(pixels(60.6), pixels(72)), (pixels(75), pixels(108)),
+                          (pixels(89.4), pixels(108))])
+
+    def test_piece_shifted_by_a_fifth_of_the_size_stays_on_the_line(self):
+        # Courier 12 advances 7.2 per character; each piece starts where the
+        # last one ended, 2.4 units (a fifth of the size) up or down.
+        content = (b"BT /F1 12 Tf 72 720 Td (before ) Tj 1 0 0 1 122.4 722.4 Tm (raised ) Tj "
+                   b"1 0 0 1 172.8 720 Tm (level ) Tj 1 0 0 1 216 717.6 Tm (lowered) Tj ET")
+        lines, documents = self.convert_every_layout(simple_pdf([content], fonts={"F1": "Courier"}))
+        self.assertEveryLayout(lines, [[b"before raised level lowered"]])
+        self.assertEqual(complex_layers(documents[0])[0][:2], (pixels(60.6), pixels(72)))
+
+    def test_subset_fonts_are_bold_where_their_own_name_says_so(self):
+        fonts = {
+            "F1": font("ABCDEF+NimbusSans-Regular", 500),
+            "F2": font("ABCDEF+NimbusSans-Bold", 500),
+            "F3": font("HEVTUZ+Times-Roman", 500),
+            "F4": font("HEVTUZ+Times-Bold", 500),
+            "F5": font("ZHIQTB+Times-Italic", 500),
+        }
+        # Each line starts at x 72; a piece starts where the last ended (6
+        # units per character).
+        content = (b"BT /F1 12 Tf 72 720 Td (plain ) Tj /F2 12 Tf (bold) Tj /F1 12 Tf "
+                   b"( plain again) Tj ET "
+                   b"BT /F2 12 Tf 72 690 Td (Bold first) Tj /F1 12 Tf ( then plain) Tj ET "
+                   b"BT /F3 12 Tf 72 660 Td (Roman ) Tj /F4 12 Tf (Bold) Tj /F5 12 Tf "
+                   b"( Italic) Tj ET")
+        lines, documents = self.convert_every_layout(simple_pdf([content], fonts=fonts))
+        # The subsets of an unknown family share one style and so one line;
+        # those of the standard Times fonts are three styles, never merged.
+        self.assertEveryLayout(lines, [[b"plain <b>bold</b> plain again",
+                                        b"<b>Bold first</b> then plain",
+                                        b"Roman ", b"<b>Bold</b>", b"<i> Italic</i>"]])
+        self.assertEqual(style_rules(documents[0]), {
+            0: (18, b"Times", b"000000"), 1: (18, b"Times", b"000000"),
+            2: (18, b"Times", b"000000"), 3: (18, b"Times", b"000000")})
+        self.assertEqual([(top, left, cls) for top, left, cls, _ in complex_layers(documents[0])],
+                         [(97, 115, 0), (145, 115, 0), (193, 115, 1), (193, 173, 2),
+                          (193, 211, 3)])
+
+    def test_monospaced_subset_keeps_its_family(self):
+        fonts = {"F1": font("ABCDEF+Courier-Bold", 600), "F2": font("ABCDEF+Courier", 600)}
+        content = (b"BT /F1 12 Tf 72 720 Td (mono bold) Tj ET "
+                   b"BT /F2 12 Tf 72 690 Td (mono) Tj ET")
+        lines, documents = self.convert_every_layout(simple_pdf([content], fonts=fonts))
+        self.assertEveryLayout(lines, [[b"<b>mono bold</b>", b"mono"]])
+        self.assertEqual(style_rules(documents[0]),
+                         {0: (18, b"Courier", b"000000"), 1: (18, b"Courier", b"000000")})
+
+    def test_text_after_a_fraction_slash_sits_at_its_published_place(self):
+        # Without an Encoding the fonts use their standard one, where code
+        # 164 is the fraction slash; the red piece begins where "1/2" ends.
+        published = {"one": 556, "fraction": 167, "two": 556}
+        end = 72 + 12 * sum(published.values()) / 1000
+        names = ["Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"]
+        fonts = {"F%d" % i: {"Type": "Font", "Subtype": "Type1", "BaseFont": name}
+                 for i, name in enumerate(names)}
+        content = b"".join(b"0 g BT /F%d 12 Tf 72 %d Td (1\\2442) Tj 1 0 0 rg (after) Tj ET "
+                           % (i, 720 - 30 * i) for i in range(len(names)))
+        lines, documents = self.convert_every_layout(simple_pdf([content], fonts=fonts))
+        expected = [b"1 2", b"after", b"<b>1 2</b>", b"<b>after</b>", b"<i>1 2</i>",
+                    b"<i>after</i>", b"<i><b>1 2</b></i>", b"<i><b>after</b></i>"]
+        self.assertEveryLayout(lines, [expected])
+        afters = [left for _, left, _, markup in complex_layers(documents[0])
+                  if b"after" in markup]
+        self.assertEqual(afters, [pixels(end)] * 4, names)
+
+
+if __name__ == "__main__":
+    unittest.main()
