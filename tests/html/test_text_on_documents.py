@@ -169,5 +169,219 @@ class FixtureTest(ConversionTestCase):
         self.assertEqual(afters, [pixels(end)] * 4, names)
 
 
+# Manual pages tried in turn; any installed one serves.
+MANUAL_PAGES = ("ls", "cp", "grep", "man", "groff")
+
+# A page of the typesetter's own requests, in its Courier, Courier-Bold and
+# Times fonts.
+MONOSPACED_ROFF = b""".ft CB
+mono bold
+.br
+.ft CR
+mono regular
+.br
+.ft R
+roman text
+"""
+
+# The report: each Helvetica font, in its standard encoding, shows "1/2"
+# with the fraction slash and then "after" in red; a paragraph of body text
+# at 10 on 12 with bold words follows. The script prints, per font, where
+# the report's own metrics end "1/2".
+REPORT_SCRIPT = r"""
+import json, sys
+from reportlab.lib.styles import ParagraphStyle
+from reportlab.pdfbase import pdfmetrics
+from reportlab.pdfgen import canvas
+from reportlab.platypus import Frame, Paragraph
+ends = []
+c = canvas.Canvas(sys.argv[1], pageCompression=0)
+for i, name in enumerate(["Helvetica", "Helvetica-Bold", "Helvetica-Oblique",
+                          "Helvetica-BoldOblique"]):
+    pdfmetrics.registerFont(pdfmetrics.Font(name + "-Standard", name, "StandardEncoding"))
+    t = c.beginText(72, 720 - 30 * i)
+    t.setFillColorRGB(0, 0, 0)
+    t.setFont(name + "-Standard", 12)
+    t.textOut("1⁄2")
+    ends.append(t.getX())
+    t.setFillColorRGB(1, 0, 0)
+    t.textOut("after")
+    c.drawText(t)
+style = ParagraphStyle("body", fontName="Helvetica", fontSize=10, leading=12)
+text = " ".join("Line %d of a paragraph set at ten on twelve, with <b>bold words</b> in it." % n
+                for n in range(12))
+Frame(72, 300, 300, 280).addFromList([Paragraph(text, style)], c)
+c.showPage()
+c.save()
+print(json.dumps(ends))
+"""
+
+
+def compact(text):
+    """Only the ASCII letters and digits of a text: what any two readers of
+    one file agree on, whatever they make of dashes, quotes and spaces."""
+    return re.sub(r"[^A-Za-z0-9]", "", text)
+
+
+def markup_text(markup):
+    """The plain text of a line's markup."""
+    return html.unescape(re.sub(r"<[^>]*>", "", markup.decode("latin-1")))
+
+
+def bold_text(markup):
+    """The plain text of a line's bold elements, one after another."""
+    return "".join(markup_text(m) for m in re.findall(rb"<b>(.*?)</b>", markup, re.S))
+
+
+class ReferenceLine:
+    """A line of the reference renderer's structured text."""
+
+    def __init__(self, element):
+        chars = list(element.iter("char"))
+        self.text = "".join(c.get("c", "") for c in chars)
+        self.baseline = float(chars[0].get("y")) if chars else 0
+        fonts = list(element.iter("font"))
+        self.size = max((float(f.get("size")) for f in fonts), default=0)
+        self.bold = bool(fonts) and all("Bold" in f.get("name", "") for f in fonts)
+        self.regular = bool(fonts) and not any("Bold" in f.get("name", "") for f in fonts)
+
+
+class RealDocumentTest(ConversionTestCase):
+    """Files made by the machine's producers, read by our converter and by
+    the reference renderer."""
+
+    def setUp(self):
+        super().setUp()
+        self.mutool = require_tool(self, "mutool", "mupdf-tools")
+
+    def typeset(self, roff, name, *macros):
+        """A PDF of the roff source through the typesetter's PostScript
+        output and the PostScript interpreter; its path."""
+        groff = require_tool(self, "groff", "groff")
+        ps2pdf = require_tool(self, "ps2pdf", "ghostscript")
+        self.write(name + ".roff", roff)
+        typeset = run([groff, "-Tps", *macros, name + ".roff"], cwd=self.dir)
+        self.assertEqual(typeset.status, 0, typeset.stderr)
+        self.write(name + ".ps", typeset.stdout)
+        converted = run([ps2pdf, name + ".ps", name + ".pdf"], cwd=self.dir)
+        self.assertEqual(converted.status, 0, converted.stderr)
+        return name + ".pdf"
+
+    def manual_page(self):
+        for name in MANUAL_PAGES:
+            for path in ("/usr/share/man/man1/%s.1.gz" % name, "/usr/share/man/man1/%s.1" % name):
+                if os.path.isfile(path):
+                    opener = gzip.open if path.endswith(".gz") else open
+                    with opener(path, "rb") as f:
+                        return self.typeset(f.read(), name, "-man")
+        self.skipTest("none of the manual pages %s is installed under /usr/share/man/man1"
+                      % ", ".join(MANUAL_PAGES))
+
+    def report(self):
+        python = require_python_with(self, "reportlab", "python3-reportlab")
+        self.write("report.py", REPORT_SCRIPT.encode())
+        made = run([python, "report.py", "report.pdf"], cwd=self.dir)
+        self.assertEqual(made.status, 0, made.stderr)
+        return "report.pdf", json.loads(made.stdout)
+
+    def reference_file(self, pdf):
+        """The reference renderer's structured text of pdf; its path."""
+        out = os.path.join(self.dir, pdf + ".stext")
+        drawn = run([self.mutool, "draw", "-q", "-F", "stext", "-o", out, pdf], cwd=self.dir)
+        self.assertEqual(drawn.status, 0, drawn.stderr)
+        return out
+
+    def reference_pages(self, pdf):
+        """[[ReferenceLine] per page] as the reference renderer reads pdf."""
+        root = ElementTree.parse(self.reference_file(pdf)).getroot()
+        return [[ReferenceLine(line) for line in page.iter("line")] for page in root.iter("page")]
+
+    def our_pages(self, pdf):
+        """{layout: [[markup per line] per page]} for -noframes and -c, and
+        the complex page documents."""
+        base = pdf[:-len(".pdf")]
+        result = self.run_skrivel("-q", "-noframes", pdf, base + "-simple.html")
+        self.assertEqual(result.status, 0)
+        simple = simple_pages(self.read(base + "-simple.html"))
+        result = self.run_skrivel("-q", "-c", pdf, base + "-complex")
+        self.assertEqual(result.status, 0)
+        documents = [self.read("%s-complex-%d.html" % (base, n))
+                     for n in range(1, len(simple) + 1)]
+        layers = [[markup for _, _, _, markup in complex_layers(d)] for d in documents]
+        return {"simple": simple, "complex": layers}, documents
+
+    def assertNoLineJoinsTwo(self, pdf):
+        """No line of ours holds the text of two successive reference lines
+        whose baselines lie apart by more than half the smaller size.
+        Returns the number of such pairs tested."""
+        reference = self.reference_pages(pdf)
+        ours, _ = self.our_pages(pdf)
+        tested = 0
+        for layout, pages in ours.items():
+            self.assertEqual(len(pages), len(reference), layout)
+            for number, (lines, theirs) in enumerate(zip(pages, reference), 1):
+                texts = [compact(markup_text(line)) for line in lines]
+                for a, b in zip(theirs, theirs[1:]):
+                    if abs(a.baseline - b.baseline) <= 0.5 * min(a.size, b.size):
+                        continue
+                    joined = compact(a.text) + compact(b.text)
+                    if joined == compact(a.text) or joined == compact(b.text):
+                        continue
+                    tested += 1
+                    joining = [t for t in texts if joined in t]
+                    self.assertEqual(joining, [], "%s page %d joins %r and %r"
+                                     % (layout, number, a.text, b.text))
+        return tested
+
+    def test_manual_page_lines_stay_apart(self):
+        tested = self.assertNoLineJoinsTwo(self.manual_page())
+        self.assertGreater(tested, 20, "too few lines to tell")
+
+    def test_manual_page_bold_where_bold(self):
+        pdf = self.manual_page()
+        reference = self.reference_pages(pdf)
+        ours, _ = self.our_pages(pdf)
+        bold_seen = 0
+        for layout, pages in ours.items():
+            for number, (lines, theirs) in enumerate(zip(pages, reference), 1):
+                bold = [compact(bold_text(line)) for line in lines]
+                for line in theirs:
+                    text = compact(line.text)
+                    if line.bold and len(text) >= 3:
+                        bold_seen += 1
+                        self.assertTrue(any(text in b for b in bold), "%s page %d: %r not bold"
+                                        % (layout, number, line.text))
+                    elif line.regular and len(text) >= 8:
+                        self.assertFalse(any(text in b for b in bold), "%s page %d: %r bold"
+                                         % (layout, number, line.text))
+        self.assertGreater(bold_seen, 5, "too few bold lines to tell")
+
+    def test_typeset_courier_keeps_its_family(self):
+        pdf = self.typeset(MONOSPACED_ROFF, "mono")
+        fonts = {f.get("name") for page in ElementTree.parse(
+            self.reference_file(pdf)).getroot().iter("page") for f in page.iter("font")}
+        if not {"Courier-Bold", "Courier"} <= fonts:
+            self.skipTest("the producers set no Courier fonts here: %s" % sorted(fonts))
+        _, documents = self.our_pages(pdf)
+        rules = style_rules(documents[0])
+        families = {markup_text(markup): rules[cls][1]
+                    for _, _, cls, markup in complex_layers(documents[0])}
+        self.assertEqual(families, {"mono bold": b"Courier", "mono regular": b"Courier",
+                                    "roman text": b"Times"})
+        markups = [markup for _, _, _, markup in complex_layers(documents[0])]
+        self.assertEqual(markups, [b"<b>mono bold</b>", b"mono regular", b"roman text"])
+
+    def test_report_text_after_a_fraction_slash(self):
+        pdf, ends = self.report()
+        _, documents = self.our_pages(pdf)
+        afters = [left for _, left, _, markup in complex_layers(documents[0])
+                  if markup_text(markup) == "after"]
+        self.assertEqual(afters, [pixels(end) for end in ends])
+
+    def test_report_lines_stay_apart(self):
+        pdf, _ = self.report()
+        self.assertGreater(self.assertNoLineJoinsTwo(pdf), 5, "too few lines to tell")
+
+
 if __name__ == "__main__":
     unittest.main()
