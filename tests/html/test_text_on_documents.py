@@ -169,8 +169,35 @@ class FixtureTest(ConversionTestCase):
         self.assertEqual(afters, [pixels(end)] * 4, names)
 
 
-# Manual pages tried in turn; any installed one serves.
+# Manual pages tried in turn; any installed one serves. Where none is (a
+# machine that leaves manual pages out), this source of the same kind does.
 MANUAL_PAGES = ("ls", "cp", "grep", "man", "groff")
+MANUAL_SOURCE = b""".TH LIST 1 "December 2026" "test" "User Commands"
+.SH NAME
+list \- list directory contents
+.SH SYNOPSIS
+.B list
+[\fIOPTION\fR]... [\fIFILE\fR]...
+.SH DESCRIPTION
+List information about the FILEs (the current directory by default).
+.TP
+\fB\-a\fR, \fB\-\-all\fR
+do not ignore entries starting with .
+.TP
+\fB\-\-author\fR
+with \fB\-l\fR, print the author of each file
+.TP
+\fB\-s\fR, \fB\-\-size\fR
+print the allocated size of each file, in blocks
+.TP
+\fB\-\-version\fR
+output version information and exit
+.SH "SEE ALSO"
+The full documentation is kept elsewhere; this page only shows how
+tagged paragraphs, bold and italic words and ordinary lines are set,
+line after line at the leading of the body text, so that a reader of the
+page can tell each of its lines apart.
+"""
 
 # A page of the typesetter's own requests, in its Courier, Courier-Bold and
 # Times fonts.
@@ -274,8 +301,7 @@ class RealDocumentTest(ConversionTestCase):
                     opener = gzip.open if path.endswith(".gz") else open
                     with opener(path, "rb") as f:
                         return self.typeset(f.read(), name, "-man")
-        self.skipTest("none of the manual pages %s is installed under /usr/share/man/man1"
-                      % ", ".join(MANUAL_PAGES))
+        return self.typeset(MANUAL_SOURCE, "list", "-man")
 
     def report(self):
         python = require_python_with(self, "reportlab", "python3-reportlab")
@@ -332,6 +358,10 @@ class RealDocumentTest(ConversionTestCase):
                     self.assertEqual(joining, [], "%s page %d joins %r and %r"
                                      % (layout, number, a.text, b.text))
         return tested
+
+    def test_small_manual_page_lines_stay_apart(self):
+        tested = self.assertNoLineJoinsTwo(self.typeset(MANUAL_SOURCE, "list", "-man"))
+        self.assertGreater(tested, 10, "too few lines to tell")
 
     def test_manual_page_lines_stay_apart(self):
         tested = self.assertNoLineJoinsTwo(self.manual_page())
