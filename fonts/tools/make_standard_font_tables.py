@@ -371,7 +371,8 @@ def c_widths(identifier, table):
 def report(line, differences=()):
     print("make_standard_font_tables: " + line)
     for font, code, name, ours, theirs in differences:
-        print("  %s code %d %s: %d here, %s in the second source" % (font, code, name, ours, theirs))
+        print("  %s code %d %s: %d here, %s in the second source"
+              % (font, code, name, ours, theirs))
 
 
 def main():

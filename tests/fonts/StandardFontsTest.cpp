@@ -33,15 +33,19 @@ TEST(StandardFontsTest, KnownWidths) {
         {"Symbol", "alpha", 631},         {"Symbol", "apple", 790},
         {"ZapfDingbats", "space", 278},   {"ZapfDingbats", "a1", 974},
         {"ZapfDingbats", "a205", 509},    {"ZapfDingbats", "a96", 334},
-        // The published fraction of the four Helvetica fonts, where the
-        // metric files the tables are made from give 278.
-        {"Helvetica", "fraction", 167},   {"Helvetica-Bold", "fraction", 167},
-        {"Helvetica-Oblique", "fraction", 167},
-        {"Helvetica-BoldOblique", "fraction", 167},
-        {"Times-Roman", "fraction", 167}, {"Courier", "fraction", 600},
     };
     for (const auto& c : cases)
         EXPECT_EQ(widthOfGlyph(c.font, c.glyph), c.width) << c.font << " " << c.glyph;
+}
+
+// The metric files the tables are made from give the fraction slash of the
+// Helvetica fonts 278; the published width is 167, as in the Times fonts.
+TEST(StandardFontsTest, PublishedFractionWidth) {
+    const char* fonts[] = {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique",
+                           "Helvetica-BoldOblique", "Times-Roman"};
+    for (const char* font : fonts)
+        EXPECT_EQ(widthOfGlyph(font, "fraction"), 167) << font;
+    EXPECT_EQ(widthOfGlyph("Courier", "fraction"), 600);
 }
 
 TEST(StandardFontsTest, TablesFollowTheirEncodings) {

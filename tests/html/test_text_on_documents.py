@@ -14,7 +14,6 @@ import html
 import json
 import os
 import re
-import subprocess
 import unittest
 import xml.etree.ElementTree as ElementTree
 
@@ -87,16 +86,15 @@ class FixtureTest(ConversionTestCase):
 
     def assertEveryLayout(self, lines, expected):
         for layout, pages in lines.items():
-            stripped = [[re.sub(rb"^<span class=\"ft\d+\">|</span>$", b"", line) for line in page]
-                        for page in pages]
-            self.assertEqual(stripped, expected, layout)
+            self.assertEqual(pages, expected, layout)
 
     def test_lines_at_ordinary_leading_stay_two_lines(self):
         # A tag and its description, the description one leading (1.2 sizes)
         # lower and indented to end of the tag, as a manual page sets them.
         content = (b"BT /F1 12 Tf 72 720 Td (-a, --all) Tj 36 -14.4 Td "
                    b"(do not ignore entries starting with .) Tj 0 -14.4 Td (and more) Tj ET")
-        lines, documents = self.convert_every_layout(simple_pdf([content], fonts={"F1": "Helvetica"}))
+        pdf = simple_pdf([content], fonts={"F1": "Helvetica"})
+        lines, documents = self.convert_every_layout(pdf)
         self.assertEveryLayout(lines, [[b"-a, --all", b"do not ignore entries starting with .",
                                         b"and more"]])
         # Tops: baselines at device y 72, 86.4, 100.8, each box 11.4 above.
@@ -109,7 +107,8 @@ class FixtureTest(ConversionTestCase):
         # last one ended, 2.4 units (a fifth of the size) up or down.
         content = (b"BT /F1 12 Tf 72 720 Td (before ) Tj 1 0 0 1 122.4 722.4 Tm (raised ) Tj "
                    b"1 0 0 1 172.8 720 Tm (level ) Tj 1 0 0 1 216 717.6 Tm (lowered) Tj ET")
-        lines, documents = self.convert_every_layout(simple_pdf([content], fonts={"F1": "Courier"}))
+        pdf = simple_pdf([content], fonts={"F1": "Courier"})
+        lines, documents = self.convert_every_layout(pdf)
         self.assertEveryLayout(lines, [[b"before raised level lowered"]])
         self.assertEqual(complex_layers(documents[0])[0][:2], (pixels(60.6), pixels(72)))
 
