@@ -260,16 +260,41 @@ def bold_text(markup):
 
 
 class ReferenceLine:
-    """A line of the reference renderer's structured text."""
+    """A line of the reference renderer's structured text: its characters
+    with their x, its baseline and size, and whether it is set wholly in
+    bold fonts or in none."""
 
     def __init__(self, element):
-        chars = list(element.iter("char"))
-        self.text = "".join(c.get("c", "") for c in chars)
-        self.baseline = float(chars[0].get("y")) if chars else 0
-        fonts = list(element.iter("font"))
-        self.size = max((float(f.get("size")) for f in fonts), default=0)
-        self.bold = bool(fonts) and all("Bold" in f.get("name", "") for f in fonts)
-        self.regular = bool(fonts) and not any("Bold" in f.get("name", "") for f in fonts)
+        self.chars = [(float(c.get("x")), c.get("c", "")) for c in element.iter("char")]
+        self.text = "".join(c for _, c in self.chars)
+        self.left = self.chars[0][0] if self.chars else 0
+        self.right = float(element.get("bbox").split()[2])
+        self.baseline = float(next(element.iter("char")).get("y")) if self.chars else 0
+        fonts = [f.get("name", "") for f in element.iter("font")]
+        self.size = max((float(f.get("size")) for f in element.iter("font")), default=0)
+        self.bold = bool(fonts) and all("Bold" in name for name in fonts)
+        self.regular = bool(fonts) and not any("Bold" in name for name in fonts)
+
+    def tail(self, x):
+        """The compact text of the characters from device x on."""
+        return compact("".join(c for cx, c in self.chars if cx >= x - 0.5))
+
+    def holds(self, baseline):
+        return abs(baseline - self.baseline) <= 0.5 * self.size
+
+
+class OurLine:
+    """A line of our complex layout, placed back in device units: where it
+    starts, its baseline (the box top is 0.95 sizes above it), its text."""
+
+    def __init__(self, layer, rules):
+        top, left, cls, markup = layer
+        # The class's pixel size is trunc(trunc(size) x scale) - 1.
+        size = (rules[cls][0] + 1.5) / SCALE if cls is not None else 0
+        self.left = left / SCALE
+        self.baseline = top / SCALE + 0.95 * size
+        self.text = compact(markup_text(markup))
+        self.bold = compact(bold_text(markup))
 
 
 class RealDocumentTest(ConversionTestCase):
@@ -322,40 +347,48 @@ class RealDocumentTest(ConversionTestCase):
         return [[ReferenceLine(line) for line in page.iter("line")] for page in root.iter("page")]
 
     def our_pages(self, pdf):
-        """{layout: [[markup per line] per page]} for -noframes and -c, and
-        the complex page documents."""
+        """[[OurLine] per page] of the complex layout, after checking that
+        the simple layout holds the same lines in the same order."""
         base = pdf[:-len(".pdf")]
         result = self.run_skrivel("-q", "-noframes", pdf, base + "-simple.html")
         self.assertEqual(result.status, 0)
         simple = simple_pages(self.read(base + "-simple.html"))
         result = self.run_skrivel("-q", "-c", pdf, base + "-complex")
         self.assertEqual(result.status, 0)
-        documents = [self.read("%s-complex-%d.html" % (base, n))
-                     for n in range(1, len(simple) + 1)]
-        layers = [[markup for _, _, _, markup in complex_layers(d)] for d in documents]
-        return {"simple": simple, "complex": layers}, documents
+        pages = []
+        for number, lines in enumerate(simple, 1):
+            document = self.read("%s-complex-%d.html" % (base, number))
+            layers = complex_layers(document)
+            self.assertEqual([markup for _, _, _, markup in layers], lines,
+                             "page %d in the two layouts" % number)
+            rules = style_rules(document)
+            pages.append([OurLine(layer, rules) for layer in layers])
+        return pages
+
+    def compared_pages(self, pdf):
+        """[(page number, reference lines, our lines)] of pdf."""
+        reference = self.reference_pages(pdf)
+        ours = self.our_pages(pdf)
+        self.assertEqual(len(ours), len(reference))
+        return [(n, theirs, lines) for n, (theirs, lines) in enumerate(zip(reference, ours), 1)]
 
     def assertNoLineJoinsTwo(self, pdf):
-        """No line of ours holds the text of two successive reference lines
-        whose baselines lie apart by more than half the smaller size.
-        Returns the number of such pairs tested."""
-        reference = self.reference_pages(pdf)
-        ours, _ = self.our_pages(pdf)
+        """No line of ours that starts on a reference line a, left of its
+        end, runs on from a's text into the start of the next reference line
+        b when b lies on another baseline. Returns the number of such pairs
+        tested."""
         tested = 0
-        for layout, pages in ours.items():
-            self.assertEqual(len(pages), len(reference), layout)
-            for number, (lines, theirs) in enumerate(zip(pages, reference), 1):
-                texts = [compact(markup_text(line)) for line in lines]
-                for a, b in zip(theirs, theirs[1:]):
-                    if abs(a.baseline - b.baseline) <= 0.5 * min(a.size, b.size):
+        for number, theirs, lines in self.compared_pages(pdf):
+            for a, b in zip(theirs, theirs[1:]):
+                if a.holds(b.baseline) or b.holds(a.baseline) or not compact(b.text):
+                    continue
+                tested += 1
+                for line in lines:
+                    tail = a.tail(line.left)
+                    if not a.holds(line.baseline) or line.left > a.right or not tail:
                         continue
-                    joined = compact(a.text) + compact(b.text)
-                    if joined == compact(a.text) or joined == compact(b.text):
-                        continue
-                    tested += 1
-                    joining = [t for t in texts if joined in t]
-                    self.assertEqual(joining, [], "%s page %d joins %r and %r"
-                                     % (layout, number, a.text, b.text))
+                    self.assertNotIn(tail + compact(b.text)[:3], line.text,
+                                     "page %d: %r runs on into %r" % (number, a.text, b.text))
         return tested
 
     def test_small_manual_page_lines_stay_apart(self):
@@ -367,22 +400,16 @@ class RealDocumentTest(ConversionTestCase):
         self.assertGreater(tested, 20, "too few lines to tell")
 
     def test_manual_page_bold_where_bold(self):
-        pdf = self.manual_page()
-        reference = self.reference_pages(pdf)
-        ours, _ = self.our_pages(pdf)
         bold_seen = 0
-        for layout, pages in ours.items():
-            for number, (lines, theirs) in enumerate(zip(pages, reference), 1):
-                bold = [compact(bold_text(line)) for line in lines]
-                for line in theirs:
-                    text = compact(line.text)
-                    if line.bold and len(text) >= 3:
-                        bold_seen += 1
-                        self.assertTrue(any(text in b for b in bold), "%s page %d: %r not bold"
-                                        % (layout, number, line.text))
-                    elif line.regular and len(text) >= 8:
-                        self.assertFalse(any(text in b for b in bold), "%s page %d: %r bold"
-                                         % (layout, number, line.text))
+        for number, theirs, lines in self.compared_pages(self.manual_page()):
+            for line in theirs:
+                text = compact(line.text)
+                bold = "|".join(ours.bold for ours in lines if line.holds(ours.baseline))
+                if line.bold and len(text) >= 2:
+                    bold_seen += 1
+                    self.assertIn(text, bold, "page %d: %r not bold" % (number, line.text))
+                elif line.regular and len(text) >= 4:
+                    self.assertNotIn(text, bold, "page %d: %r bold" % (number, line.text))
         self.assertGreater(bold_seen, 5, "too few bold lines to tell")
 
     def test_typeset_courier_keeps_its_family(self):
@@ -391,19 +418,18 @@ class RealDocumentTest(ConversionTestCase):
             self.reference_file(pdf)).getroot().iter("page") for f in page.iter("font")}
         if not {"Courier-Bold", "Courier"} <= fonts:
             self.skipTest("the producers set no Courier fonts here: %s" % sorted(fonts))
-        _, documents = self.our_pages(pdf)
-        rules = style_rules(documents[0])
-        families = {markup_text(markup): rules[cls][1]
-                    for _, _, cls, markup in complex_layers(documents[0])}
-        self.assertEqual(families, {"mono bold": b"Courier", "mono regular": b"Courier",
-                                    "roman text": b"Times"})
-        markups = [markup for _, _, _, markup in complex_layers(documents[0])]
-        self.assertEqual(markups, [b"<b>mono bold</b>", b"mono regular", b"roman text"])
+        self.our_pages(pdf)
+        document = self.read("mono-complex-1.html")
+        rules = style_rules(document)
+        layers = complex_layers(document)
+        self.assertEqual([(markup, rules[cls][1]) for _, _, cls, markup in layers],
+                         [(b"<b>mono bold</b>", b"Courier"), (b"mono regular", b"Courier"),
+                          (b"roman text", b"Times")])
 
     def test_report_text_after_a_fraction_slash(self):
         pdf, ends = self.report()
-        _, documents = self.our_pages(pdf)
-        afters = [left for _, left, _, markup in complex_layers(documents[0])
+        self.our_pages(pdf)
+        afters = [left for _, left, _, markup in complex_layers(self.read("report-complex-1.html"))
                   if markup_text(markup) == "after"]
         self.assertEqual(afters, [pixels(end) for end in ends])
 
