@@ -171,7 +171,7 @@ class FixtureTest(ConversionTestCase):
 # Manual pages tried in turn; any installed one serves. Where none is (a
 # machine that leaves manual pages out), this source of the same kind does.
 MANUAL_PAGES = ("ls", "cp", "grep", "man", "groff")
-MANUAL_SOURCE = b""".TH LIST 1 "December 2026" "test" "User Commands"
+MANUAL_SOURCE = rb""".TH LIST 1 "December 2026" "test" "User Commands"
 .SH NAME
 list \- list directory contents
 .SH SYNOPSIS
@@ -228,7 +228,7 @@ for i, name in enumerate(["Helvetica", "Helvetica-Bold", "Helvetica-Oblique",
     t = c.beginText(72, 720 - 30 * i)
     t.setFillColorRGB(0, 0, 0)
     t.setFont(name + "-Standard", 12)
-    t.textOut("1⁄2")
+    t.textOut("1\u20442")
     ends.append(t.getX())
     t.setFillColorRGB(1, 0, 0)
     t.textOut("after")
