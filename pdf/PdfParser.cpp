@@ -33,9 +33,7 @@ void PdfParser::advance() {
         lexer->skipChar();
         inlineImageState = 1;
     }
-    current.clear();
-    current = next;
-    next = PdfObject();
+    current = std::move(next);
     if (inlineImageState > 0)
         next.setNull();
     else
@@ -129,7 +127,7 @@ PdfObject* PdfParser::readDictOrStream(PdfObject* out, int depth) {
 
     if (!next.hasCommand("stream")) {
         advance();
-        *out = dict;
+        *out = std::move(dict);
         return out;
     }
     if (!readStreamBody(&dict, out)) {
@@ -162,11 +160,12 @@ bool PdfParser::readStreamBody(PdfObject* dict, PdfObject* out) {
         return false;
     }
 
-    // The dictionary passes to the file stream; the view stays valid as long
-    // as the stream does.
-    PdfObject dictView = *dict;
+    // The dictionary passes to the file stream; the filters read it through a
+    // reference of their own.
+    PdfObject filterDict;
+    dict->duplicate(&filterDict);
     FileStream* data = new FileStream(source->getSourceFile(), dataStart, length, dict);
-    out->setStream(data->applyFilters(&dictView));
+    out->setStream(data->applyFilters(&filterDict));
 
     lexer->seek(dataStart + length);
     advance();
