@@ -123,7 +123,6 @@ bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
     ref.resolve(&stream);
     if (!stream.isStream()) {
         reportError(-1, "Embedded font file is not a stream");
-        stream.clear();
         return false;
     }
     size_t capacity = 0;
@@ -137,7 +136,6 @@ bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
         }
         program->bytes[program->length++] = static_cast<unsigned char>(c);
     }
-    stream.clear();
     return true;
 }
 
@@ -155,7 +153,6 @@ FontInfo::FontInfo(const char* tagText, int num, int gen, PdfDict* dict)
         name = new ByteString(baseFont.nameText());
         standardIndex = findStandardFont(name->cString(), name->getLength());
     }
-    baseFont.clear();
 
     readKind(dict);
     if (kind == kindTrueType && hasBytes(name, "Arial"))
@@ -198,7 +195,6 @@ void FontInfo::readKind(PdfDict* dict) {
     PdfObject subtype;
     dict->value("Subtype", &subtype);
     kind = kindFromSubtype(subtype);
-    subtype.clear();
 }
 
 // The descriptor may replace the flags and name the embedded program: the
@@ -207,22 +203,18 @@ void FontInfo::readKind(PdfDict* dict) {
 void FontInfo::readDescriptor(PdfDict* dict) {
     PdfObject descriptor;
     dict->value("FontDescriptor", &descriptor);
-    if (!descriptor.isDict()) {
-        descriptor.clear();
+    if (!descriptor.isDict())
         return;
-    }
     PdfObject value;
     descriptor.dictLookup("Flags", &value);
     if (value.isInt())
         flags = value.intValue();
-    value.clear();
     if (kind == kindType1) {
         descriptor.dictLookupRaw("FontFile", &value);
         if (value.isRef()) {
             programNum = value.refNumber();
             programGen = value.refGeneration();
         }
-        value.clear();
     }
     if (programNum < 0 && kind == kindTrueType) {
         descriptor.dictLookupRaw("FontFile2", &value);
@@ -230,7 +222,6 @@ void FontInfo::readDescriptor(PdfDict* dict) {
             programNum = value.refNumber();
             programGen = value.refGeneration();
         }
-        value.clear();
     }
     if (programNum < 0) {
         descriptor.dictLookupRaw("FontFile3", &value);
@@ -243,13 +234,9 @@ void FontInfo::readDescriptor(PdfDict* dict) {
                 PdfObject subtype;
                 program.streamGetDict()->value("Subtype", &subtype);
                 kind = kindFromSubtype(subtype);
-                subtype.clear();
             }
-            program.clear();
         }
-        value.clear();
     }
-    descriptor.clear();
 }
 
 // Each directory of the font path is tried with the name as it is, then
@@ -285,10 +272,8 @@ void FontInfo::readFontMatrix(PdfDict* dict) {
             array.arrayItem(i, &element);
             if (element.isNumber())
                 matrix[i] = element.numberValue();
-            element.clear();
         }
     }
-    array.clear();
 }
 
 // The named base encoding first, then the program's own encoding, then the
@@ -307,7 +292,6 @@ void FontInfo::readEncoding(PdfDict* dict) {
         encoding = winAnsiEncoding.copy();
     else if (base.hasName("StandardEncoding"))
         encoding = standardLatinEncoding.copy();
-    base.clear();
 
     if ((kind == kindType1 || kind == kindType1C) && (externalPath || programNum >= 0))
         takeProgramEncoding();
@@ -326,9 +310,7 @@ void FontInfo::readEncoding(PdfDict* dict) {
         encodingEntry.dictLookup("Differences", &differences);
         if (differences.isArray())
             applyDifferences(&differences);
-        differences.clear();
     }
-    encodingEntry.clear();
 }
 
 // The program is read and parsed even when the dictionary already named an
@@ -366,7 +348,6 @@ void FontInfo::applyDifferences(const PdfObject* differences) {
             reportError(-1, "Wrong type in font encoding resource differences (%s)",
                         element.kindName());
         }
-        element.clear();
     }
 }
 
@@ -394,21 +375,17 @@ void FontInfo::useStandardWidths() {
 bool FontInfo::readWidthsArray(PdfDict* dict) {
     PdfObject array;
     dict->value("Widths", &array);
-    if (!array.isArray()) {
-        array.clear();
+    if (!array.isArray())
         return false;
-    }
     PdfObject value;
     int64_t firstChar = 0;
     int64_t lastChar = 255;
     dict->value("FirstChar", &value);
     if (value.isInt())
         firstChar = value.intValue();
-    value.clear();
     dict->value("LastChar", &value);
     if (value.isInt())
         lastChar = value.intValue();
-    value.clear();
     double scale = kind == kindType3 ? matrix[0] : 0.001;
     int64_t from = firstChar > 0 ? firstChar : 0;
     int64_t to = lastChar < 255 ? lastChar : 255;
@@ -420,9 +397,7 @@ bool FontInfo::readWidthsArray(PdfDict* dict) {
         array.arrayItem(static_cast<int>(i), &element);
         if (element.isNumber())
             widths[code] = element.numberValue() * scale;
-        element.clear();
     }
-    array.clear();
     return true;
 }
 
@@ -467,12 +442,7 @@ void FontInfo::readType0(PdfDict* dict) {
         } else {
             reportError(-1, "Unknown Type 0 character set");
         }
-        registry.clear();
-        ordering.clear();
     }
-    systemInfo.clear();
-    descendant.clear();
-    descendants.clear();
     encoding = new GlyphEncoding();
     if (!readWidthsArray(dict))
         useSubstitutionWidths();

@@ -20,8 +20,6 @@ FontResources::FontResources(PdfDict* fontDict) : fonts(nullptr), fontCount(font
                                     font.dictValue());
         else
             reportError(-1, "font resource is not a dictionary");
-        font.clear();
-        ref.clear();
     }
 }
 

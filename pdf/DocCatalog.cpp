@@ -29,8 +29,6 @@ DocCatalog::~DocCatalog() {
         delete pages[i];
     checkedFree(pages);
     checkedFree(pageRefs);
-    destinations.clear();
-    nameTree.clear();
     delete uri;
 }
 
@@ -62,7 +60,6 @@ bool DocCatalog::readPageTree(PdfObject* catalog) {
     catalog->dictLookup("Pages", &root);
     if (!root.isTypedDict("Pages")) {
         reportError(-1, "Top-level pages object is wrong type (%s)", root.kindName());
-        root.clear();
         return false;
     }
     PdfObject countObj;
@@ -70,12 +67,9 @@ bool DocCatalog::readPageTree(PdfObject* catalog) {
     if (!countObj.isInt()) {
         reportError(-1, "Page count in top-level pages object is wrong type (%s)",
                     countObj.kindName());
-        countObj.clear();
-        root.clear();
         return false;
     }
     int treeCount = countObj.intValue();
-    countObj.clear();
     count = treeCount < 0 ? 0 : treeCount > maxPageCount ? maxPageCount : treeCount;
     pages = static_cast<PdfPage**>(checkedAlloc(sizeof(PdfPage*) * count));
     pageRefs = static_cast<PageRef*>(checkedAlloc(sizeof(PageRef) * count));
@@ -91,7 +85,6 @@ bool DocCatalog::readPageTree(PdfObject* catalog) {
     PdfObject rawRoot;
     catalog->dictLookupRaw("Pages", &rawRoot);
     enterNode(rawRoot);
-    rawRoot.clear();
 
     treeVisitsLeft = 2 * count + spareTreeVisits;
     walkPageTree(root.dictValue(), nullptr, 0, 0);
@@ -99,7 +92,6 @@ bool DocCatalog::readPageTree(PdfObject* catalog) {
     checkedFree(onPath);
     onPath = nullptr;
     pathSize = 0;
-    root.clear();
     return true;
 }
 
@@ -113,7 +105,6 @@ int DocCatalog::walkPageTree(PdfDict* node, const InheritableAttributes* inherit
     node->value("Kids", &kids);
     if (!kids.isArray()) {
         reportError(-1, "Kids object (page %d) is wrong type (%s)", index + 1, kids.kindName());
-        kids.clear();
         valid = false;
         return -1;
     }
@@ -139,10 +130,7 @@ int DocCatalog::walkPageTree(PdfDict* node, const InheritableAttributes* inherit
             reportError(-1, "Kid object (page %d) is wrong type (%s)", index + 1, kid.kindName());
             index = -1;
         }
-        rawKid.clear();
-        kid.clear();
     }
-    kids.clear();
     delete attrs;
     if (index < 0)
         valid = false;
@@ -208,7 +196,6 @@ void DocCatalog::readDestinations(PdfObject* catalog) {
         names.dictLookup("Dests", &nameTree);
     else
         nameTree.setNull();
-    names.clear();
 }
 
 void DocCatalog::readBaseUri(PdfObject* catalog) {
@@ -219,23 +206,17 @@ void DocCatalog::readBaseUri(PdfObject* catalog) {
         uriDict.dictLookup("Base", &base);
         if (base.isString())
             uri = base.stringValue()->copy();
-        base.clear();
     }
-    uriDict.clear();
 }
 
 PdfObject* DocCatalog::namedDestinationArray(const ByteString* name, PdfObject* out) const {
     PdfObject value;
     if (destinations.isDict())
         destinations.dictLookup(name->cString(), &value);
-    if ((value.isNone() || value.isNull()) && nameTree.isDict()) {
-        value.clear();
+    if ((value.isNone() || value.isNull()) && nameTree.isDict())
         searchNameTree(nameTree, name->cString(), &value, 0);
-    }
-    if (value.isNone() || value.isNull()) {
-        value.clear();
+    if (value.isNone() || value.isNull())
         return out->setNull();
-    }
     if (value.isArray()) {
         *out = std::move(value);
         return out;
@@ -243,14 +224,10 @@ PdfObject* DocCatalog::namedDestinationArray(const ByteString* name, PdfObject* 
     if (value.isDict()) {
         PdfObject d;
         value.dictLookup("D", &d);
-        value.clear();
         if (d.isArray()) {
             *out = std::move(d);
             return out;
         }
-        d.clear();
-    } else {
-        value.clear();
     }
     reportError(-1, "Bad named destination value");
     return out->setNull();
@@ -266,10 +243,8 @@ PdfObject* DocCatalog::searchNameTree(const PdfObject& node, const char* name, P
     node.dictLookup("Names", &names);
     if (names.isArray()) {
         searchNameArray(names, name, out);
-        names.clear();
         return out;
     }
-    names.clear();
 
     PdfObject kids;
     node.dictLookup("Kids", &kids);
@@ -277,17 +252,10 @@ PdfObject* DocCatalog::searchNameTree(const PdfObject& node, const char* name, P
         for (int i = 0; i < kids.arrayCount(); ++i) {
             PdfObject kid;
             kids.arrayItem(i, &kid);
-            bool covers = kid.isDict() && limitsCover(kid, name);
-            if (covers)
-                searchNameTree(kid, name, out, depth + 1);
-            kid.clear();
-            if (covers) {
-                kids.clear();
-                return out;
-            }
+            if (kid.isDict() && limitsCover(kid, name))
+                return searchNameTree(kid, name, out, depth + 1);
         }
     }
-    kids.clear();
     return out->setNull();
 }
 
@@ -298,12 +266,9 @@ PdfObject* DocCatalog::searchNameArray(const PdfObject& names, const char* name,
     for (int i = 0; i < n; i += 2) {
         PdfObject key;
         names.arrayItem(i, &key);
-        if (!key.isString()) {
-            key.clear();
+        if (!key.isString())
             continue;
-        }
         int order = strcmp(name, key.stringValue()->cString());
-        key.clear();
         if (order == 0 && i + 1 < n)
             return names.arrayItem(i + 1, out);
         if (order <= 0)
@@ -324,9 +289,6 @@ bool DocCatalog::limitsCover(const PdfObject& kid, const char* name) {
         covers = low.isString() && high.isString() &&
                  strcmp(low.stringValue()->cString(), name) <= 0 &&
                  strcmp(high.stringValue()->cString(), name) >= 0;
-        low.clear();
-        high.clear();
     }
-    limits.clear();
     return covers;
 }

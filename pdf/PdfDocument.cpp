@@ -62,7 +62,6 @@ bool PdfDocument::open() {
     PdfObject catalogObj;
     xref->catalogObject(&catalogObj);
     catalog = new DocCatalog(&catalogObj);
-    catalogObj.clear();
     if (!catalog->isValid()) {
         reportError(-1, "Couldn't read page catalog");
         return false;

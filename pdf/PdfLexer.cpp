@@ -78,12 +78,13 @@ PdfLexer::PdfLexer(PdfObject* list)
 }
 
 PdfLexer::~PdfLexer() {
-    currentObject.clear();
     if (ownsList && streams->release() == 0)
         delete streams;
     delete collectedPieces;
 }
 
+// The finished stream is released before the next one is loaded, so that it
+// puts the file back where it found it first.
 void PdfLexer::openNextStream() {
     currentObject.clear();
     current = nullptr;
@@ -94,7 +95,6 @@ void PdfLexer::openNextStream() {
             current->restart();
             return;
         }
-        currentObject.clear();
     }
 }
 

@@ -12,8 +12,6 @@ PdfParser::PdfParser(PdfLexer* lex) : lexer(lex), inlineImageState(0) {
 }
 
 PdfParser::~PdfParser() {
-    current.clear();
-    next.clear();
     delete lexer;
 }
 
@@ -41,8 +39,6 @@ void PdfParser::advance() {
 }
 
 void PdfParser::refillAfterInlineImage() {
-    current.clear();
-    next.clear();
     lexer->readToken(&current);
     lexer->readToken(&next);
     inlineImageState = 0;
@@ -130,10 +126,8 @@ PdfObject* PdfParser::readDictOrStream(PdfObject* out, int depth) {
         *out = std::move(dict);
         return out;
     }
-    if (!readStreamBody(&dict, out)) {
-        dict.clear();
+    if (!readStreamBody(&dict, out))
         out->setError();
-    }
     return out;
 }
 
@@ -148,7 +142,6 @@ bool PdfParser::readStreamBody(PdfObject* dict, PdfObject* out) {
     dict->dictLookup("Length", &lengthObject);
     bool lengthUsable = lengthObject.isInt() && lengthObject.intValue() >= 0;
     int64_t length = lengthUsable ? lengthObject.intValue() : 0;
-    lengthObject.clear();
     if (!lengthUsable) {
         reportError(position(), "Bad 'Length' attribute in stream");
         return false;

@@ -143,7 +143,6 @@ XrefTable::XrefTable(FileStream* str)
 
 XrefTable::~XrefTable() {
     checkedFree(entries);
-    trailerDict.clear();
     if (activeXrefTable == this)
         activeXrefTable = nullptr;
 }
@@ -168,9 +167,6 @@ PdfObject* XrefTable::loadObject(int num, int gen, PdfObject* out) {
     parser->readObject(&keyword);
     bool headerMatches = number.isInt() && number.intValue() == num && generation.isInt() &&
                          generation.intValue() == gen && keyword.hasCommand("obj");
-    number.clear();
-    generation.clear();
-    keyword.clear();
     if (headerMatches)
         parser->readObject(out);
     else
@@ -330,7 +326,6 @@ bool XrefTable::walkToTrailer(FileStream* str, int64_t pos, int64_t* trailerPos)
 
 bool XrefTable::parseNewestTrailer(int64_t trailerPos) {
     PdfParser* parser = parserAt(trailerPos + trailerKeywordLength);
-    trailerDict.clear();
     parser->readObject(&trailerDict);
     delete parser;
     if (!trailerDict.isDict())
@@ -341,7 +336,6 @@ bool XrefTable::parseNewestTrailer(int64_t trailerPos) {
     bool sizeFound = obj.isInt();
     if (sizeFound)
         trailerSize = obj.intValue();
-    obj.clear();
     if (!sizeFound)
         return false;
 
@@ -351,7 +345,6 @@ bool XrefTable::parseNewestTrailer(int64_t trailerPos) {
         rootNum = obj.refNumber();
         rootGen = obj.refGeneration();
     }
-    obj.clear();
     return rootFound;
 }
 
@@ -391,11 +384,8 @@ XrefTable::SectionResult XrefTable::readSectionTrailer(FileStream* str, int64_t*
     }
     trailerBytesLeft -= trailerStream->getOffset() - start;
     delete parser;
-    keyword.clear();
-    if (!ok) {
-        dict.clear();
+    if (!ok)
         return SectionResult::Invalid;
-    }
     PdfObject prev;
     dict.dictLookupRaw("Prev", &prev);
     SectionResult result = SectionResult::Last;
@@ -403,8 +393,6 @@ XrefTable::SectionResult XrefTable::readSectionTrailer(FileStream* str, int64_t*
         *prevOffset = prev.intValue();
         result = SectionResult::HasPrev;
     }
-    prev.clear();
-    dict.clear();
     return result;
 }
 
@@ -450,6 +438,7 @@ bool XrefTable::readSubsection(FileStream* str) {
 bool XrefTable::rebuildTable(FileStream* str) {
     reportError(0, "PDF file is damaged - attempting to reconstruct xref table...");
     dropEntries();
+    // The damaged trailer goes with the entries: only a rebuilt one counts.
     trailerDict.clear();
     bool rootFound = false;
 
@@ -485,7 +474,6 @@ bool XrefTable::rebuildTable(FileStream* str) {
 // line keeps its first "<", up to the file offset end (-1: the end of the
 // file).
 bool XrefTable::noteRebuiltTrailer(int64_t pos, int64_t end) {
-    trailerDict.clear();
     int64_t start = pos + trailerKeywordLength;
     PdfParser* parser = parserAt(start, end < 0 ? -1 : end - start);
     parser->readObject(&trailerDict);
@@ -499,7 +487,6 @@ bool XrefTable::noteRebuiltTrailer(int64_t pos, int64_t end) {
         rootNum = root.refNumber();
         rootGen = root.refGeneration();
     }
-    root.clear();
     return found;
 }
 
@@ -551,7 +538,6 @@ bool XrefTable::checkEncryption() {
     PdfObject encrypt;
     trailerDict.dictLookup("Encrypt", &encrypt);
     bool encrypted = !encrypt.isNull();
-    encrypt.clear();
     if (encrypted) {
         reportError(-1, "PDF file is encrypted and cannot be displayed");
         reportError(-1, "* Decryption support is currently not included in dorvik");

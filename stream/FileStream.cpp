@@ -13,7 +13,6 @@ FileStream::FileStream(FILE* f, int64_t startOffset, int64_t dataLength, PdfObje
 FileStream::~FileStream() {
     if (savedPos >= 0)
         fseeko(file, savedPos, SEEK_SET);
-    dict.clear();
 }
 
 PdfDict* FileStream::getStreamDict() {
