@@ -142,22 +142,21 @@ bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
 } // namespace
 
 FontInfo::FontInfo(const char* tagText, int num, int gen, PdfDict* dict)
-    : tag(new ByteString(tagText)), idNum(num), idGen(gen), name(nullptr), standardIndex(-1),
-      kind(kindOther), flags(flagSerif), programNum(-1), programGen(-1), externalPath(nullptr),
-      encoding(nullptr) {
+    : tag(tagText), idNum(num), idGen(gen), standardIndex(-1), kind(kindOther), flags(flagSerif),
+      programNum(-1), programGen(-1) {
     for (double& w : widths)
         w = 0;
     PdfObject baseFont;
     dict->value("BaseFont", &baseFont);
     if (baseFont.isName()) {
-        name = new ByteString(baseFont.nameText());
+        name.reset(new ByteString(baseFont.nameText()));
         standardIndex = findStandardFont(name->cString(), name->getLength());
     }
 
     readKind(dict);
-    if (kind == kindTrueType && hasBytes(name, "Arial"))
+    if (kind == kindTrueType && hasBytes(name.get(), "Arial"))
         flags = 0;
-    else if (kind == kindTrueType && hasBytes(name, "CourierNew"))
+    else if (kind == kindTrueType && hasBytes(name.get(), "CourierNew"))
         flags = flagFixedPitch;
     readDescriptor(dict);
     if (kind == kindType1 && name)
@@ -169,13 +168,6 @@ FontInfo::FontInfo(const char* tagText, int num, int gen, PdfDict* dict)
         readEncoding(dict);
         readWidths(dict);
     }
-}
-
-FontInfo::~FontInfo() {
-    delete tag;
-    delete name;
-    delete externalPath;
-    delete encoding;
 }
 
 const char* FontInfo::glyphNameOf(int code) const {
@@ -242,21 +234,19 @@ void FontInfo::readDescriptor(PdfDict* dict) {
 // Each directory of the font path is tried with the name as it is, then
 // with ".pfb", then with ".pfa"; the first regular file that opens wins.
 void FontInfo::findExternalFile() {
-    if (!isSafeFileName(name))
+    if (!isSafeFileName(name.get()))
         return;
     for (ByteString* const* dir = fontSearchPath(); *dir; ++dir) {
-        ByteString* path = joinPath((*dir)->copy(), name->cString());
+        std::unique_ptr<ByteString> path(joinPath((*dir)->copy(), name->cString()));
         if (!canOpenRegularFile(path->cString())) {
             path->append(".pfb");
             if (!canOpenRegularFile(path->cString())) {
                 path->erase(path->getLength() - 4, 4)->append(".pfa");
-                if (!canOpenRegularFile(path->cString())) {
-                    delete path;
+                if (!canOpenRegularFile(path->cString()))
                     continue;
-                }
             }
         }
-        externalPath = path;
+        externalPath = std::move(path);
         return;
     }
 }
@@ -287,22 +277,22 @@ void FontInfo::readEncoding(PdfDict* dict) {
     else
         encodingEntry.duplicate(&base);
     if (base.hasName("MacRomanEncoding"))
-        encoding = macRomanEncoding.copy();
+        encoding.reset(macRomanEncoding.copy());
     else if (base.hasName("WinAnsiEncoding"))
-        encoding = winAnsiEncoding.copy();
+        encoding.reset(winAnsiEncoding.copy());
     else if (base.hasName("StandardEncoding"))
-        encoding = standardLatinEncoding.copy();
+        encoding.reset(standardLatinEncoding.copy());
 
     if ((kind == kindType1 || kind == kindType1C) && (externalPath || programNum >= 0))
         takeProgramEncoding();
 
     if (!encoding) {
         if (standardIndex >= 0)
-            encoding = standardFonts[standardIndex].encoding->copy();
+            encoding.reset(standardFonts[standardIndex].encoding->copy());
         else if (kind == kindTrueType)
-            encoding = macRomanEncoding.copy();
+            encoding.reset(macRomanEncoding.copy());
         else
-            encoding = standardLatinEncoding.copy();
+            encoding.reset(standardLatinEncoding.copy());
     }
 
     if (encodingEntry.isDict()) {
@@ -317,18 +307,17 @@ void FontInfo::readEncoding(PdfDict* dict) {
 // encoding; its own encoding is used only when none exists yet.
 void FontInfo::takeProgramEncoding() {
     ProgramBytes program;
-    bool read = externalPath ? readExternalProgram(externalPath, &program)
+    bool read = externalPath ? readExternalProgram(externalPath.get(), &program)
                              : readEmbeddedProgram(programNum, programGen, &program);
     if (!read)
         return;
-    FontFile* file = nullptr;
+    std::unique_ptr<FontFile> file;
     if (kind == kindType1)
-        file = new Type1FontFile(program.bytes, program.length);
+        file.reset(new Type1FontFile(program.bytes, program.length));
     else
-        file = new Type1CFontFile(program.bytes, program.length);
+        file.reset(new Type1CFontFile(program.bytes, program.length));
     if (!encoding)
-        encoding = file->builtInEncoding(true);
-    delete file;
+        encoding.reset(file->builtInEncoding(true));
 }
 
 // An integer moves the code counter; a name goes to the counter's code and
@@ -443,7 +432,7 @@ void FontInfo::readType0(PdfDict* dict) {
             reportError(-1, "Unknown Type 0 character set");
         }
     }
-    encoding = new GlyphEncoding();
+    encoding.reset(new GlyphEncoding());
     if (!readWidthsArray(dict))
         useSubstitutionWidths();
 }

@@ -12,8 +12,7 @@
 #include <cstring>
 
 DocCatalog::DocCatalog(PdfObject* catalog)
-    : pages(nullptr), pageRefs(nullptr), count(0), uri(nullptr), onPath(nullptr),
-      pathSize(0), treeVisitsLeft(0), valid(true) {
+    : count(0), pathSize(0), treeVisitsLeft(0), valid(true) {
     if (!readPageTree(catalog)) {
         destinations.setNull();
         nameTree.setNull();
@@ -24,18 +23,12 @@ DocCatalog::DocCatalog(PdfObject* catalog)
     readBaseUri(catalog);
 }
 
-DocCatalog::~DocCatalog() {
-    for (int i = 0; i < count; ++i)
-        delete pages[i];
-    checkedFree(pages);
-    checkedFree(pageRefs);
-    delete uri;
-}
+DocCatalog::~DocCatalog() = default;
 
 PdfPage* DocCatalog::page(int n) const {
     if (n < 1 || n > count)
         return nullptr;
-    return pages[n - 1];
+    return pages[n - 1].get();
 }
 
 int DocCatalog::pageNumberOfRef(int num, int gen) const {
@@ -71,17 +64,15 @@ bool DocCatalog::readPageTree(PdfObject* catalog) {
     }
     int treeCount = countObj.intValue();
     count = treeCount < 0 ? 0 : treeCount > maxPageCount ? maxPageCount : treeCount;
-    pages = static_cast<PdfPage**>(checkedAlloc(sizeof(PdfPage*) * count));
-    pageRefs = static_cast<PageRef*>(checkedAlloc(sizeof(PageRef) * count));
-    for (int i = 0; i < count; ++i) {
-        pages[i] = nullptr;
+    pages.reset(new std::unique_ptr<PdfPage>[count]);
+    pageRefs.reset(static_cast<PageRef*>(checkedAlloc(sizeof(PageRef) * count)));
+    for (int i = 0; i < count; ++i)
         pageRefs[i] = PageRef{-1, -1};
-    }
 
     pathSize = activeXrefTable ? activeXrefTable->getSize() : 0;
-    onPath = static_cast<unsigned char*>(checkedAlloc(pathSize));
+    onPath.reset(static_cast<unsigned char*>(checkedAlloc(pathSize)));
     if (onPath)
-        memset(onPath, 0, pathSize);
+        memset(onPath.get(), 0, pathSize);
     PdfObject rawRoot;
     catalog->dictLookupRaw("Pages", &rawRoot);
     enterNode(rawRoot);
@@ -89,8 +80,7 @@ bool DocCatalog::readPageTree(PdfObject* catalog) {
     treeVisitsLeft = 2 * count + spareTreeVisits;
     walkPageTree(root.dictValue(), nullptr, 0, 0);
 
-    checkedFree(onPath);
-    onPath = nullptr;
+    onPath.reset();
     pathSize = 0;
     return true;
 }
@@ -108,7 +98,7 @@ int DocCatalog::walkPageTree(PdfDict* node, const InheritableAttributes* inherit
         valid = false;
         return -1;
     }
-    InheritableAttributes* attrs = new InheritableAttributes(inherited, node);
+    std::unique_ptr<InheritableAttributes> attrs(new InheritableAttributes(inherited, node));
     for (int i = 0; i < kids.arrayCount() && index >= 0; ++i) {
         if (--treeVisitsLeft < 0) {
             index = treeFailure(index);
@@ -118,10 +108,10 @@ int DocCatalog::walkPageTree(PdfDict* node, const InheritableAttributes* inherit
         kids.arrayRawItem(i, &rawKid);
         kids.arrayItem(i, &kid);
         if (kid.isTypedDict("Page")) {
-            index = addPage(kid.dictValue(), rawKid, attrs, index);
+            index = addPage(kid.dictValue(), rawKid, attrs.get(), index);
         } else if (kid.isDict()) {
             if (enterNode(rawKid)) {
-                index = walkPageTree(kid.dictValue(), attrs, index, depth + 1);
+                index = walkPageTree(kid.dictValue(), attrs.get(), index, depth + 1);
                 leaveNode(rawKid);
             } else {
                 index = treeFailure(index);
@@ -131,7 +121,6 @@ int DocCatalog::walkPageTree(PdfDict* node, const InheritableAttributes* inherit
             index = -1;
         }
     }
-    delete attrs;
     if (index < 0)
         valid = false;
     return index;
@@ -141,16 +130,13 @@ int DocCatalog::walkPageTree(PdfDict* node, const InheritableAttributes* inherit
 // then dropped.
 int DocCatalog::addPage(PdfDict* pageDict, const PdfObject& rawKid,
                         const InheritableAttributes* attrs, int index) {
-    PdfPage* page = new PdfPage(index + 1, pageDict, new InheritableAttributes(attrs, pageDict));
-    if (!page->isValid()) {
-        delete page;
+    std::unique_ptr<PdfPage> page(
+        new PdfPage(index + 1, pageDict, new InheritableAttributes(attrs, pageDict)));
+    if (!page->isValid())
         return -1;
-    }
-    if (index >= count) {
-        delete page;
+    if (index >= count)
         return index + 1;
-    }
-    pages[index] = page;
+    pages[index] = std::move(page);
     if (rawKid.isRef())
         pageRefs[index] = PageRef{rawKid.refNumber(), rawKid.refGeneration()};
     return index + 1;
@@ -205,7 +191,7 @@ void DocCatalog::readBaseUri(PdfObject* catalog) {
         PdfObject base;
         uriDict.dictLookup("Base", &base);
         if (base.isString())
-            uri = base.stringValue()->copy();
+            uri.reset(base.stringValue()->copy());
     }
 }
 

@@ -40,9 +40,7 @@ PdfPage::PdfPage(int pageNumber, PdfDict* pageDict, InheritableAttributes* attrs
     }
 }
 
-PdfPage::~PdfPage() {
-    delete attributes;
-}
+PdfPage::~PdfPage() = default;
 
 bool PdfPage::isReferenceArrayOrNull(const PdfObject& obj) {
     return obj.isRef() || obj.isArray() || obj.isNull();
