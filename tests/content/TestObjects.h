@@ -1,8 +1,8 @@
 // Small builders for the objects that content tests feed to colour spaces,
 // functions and the interpreter: names, numbers, strings, arrays,
 // dictionaries and streams whose data lies in one scratch file shared by the
-// whole test program. Every builder returns a filled PdfObject that the
-// caller clears (containers take over what is put into them).
+// whole test program. Every builder returns a filled PdfObject, which the
+// caller owns (containers take over what is put into them).
 //
 // The container builders take their parts over, named objects included, the
 // way a container's append does: a part handed to array(), dict() or stream()
