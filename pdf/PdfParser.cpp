@@ -4,15 +4,23 @@
 #include "base/Memory.h"
 #include "pdf/PdfDict.h"
 #include "pdf/PdfLexer.h"
+#include "pdf/SecurityHandler.h"
 #include "stream/FileStream.h"
 
-PdfParser::PdfParser(PdfLexer* lex) : lexer(lex), inlineImageState(0) {
+PdfParser::PdfParser(PdfLexer* lex)
+    : lexer(lex), inlineImageState(0), decryption(nullptr), decryptNum(0), decryptGen(0) {
     lexer->readToken(&current);
     lexer->readToken(&next);
 }
 
 PdfParser::~PdfParser() {
     delete lexer;
+}
+
+void PdfParser::decryptWith(const SecurityHandler* handler, int num, int gen) {
+    decryption = handler;
+    decryptNum = num;
+    decryptGen = gen;
 }
 
 Stream* PdfParser::currentStream() {
@@ -76,6 +84,8 @@ PdfObject* PdfParser::readObject(PdfObject* out, int depth) {
     }
 
     current.duplicate(out);
+    if (decryption && out->isString())
+        decryption->decryptString(out->stringValue(), decryptNum, decryptGen);
     advance();
     return out;
 }
@@ -153,11 +163,13 @@ bool PdfParser::readStreamBody(PdfObject* dict, PdfObject* out) {
         return false;
     }
 
-    // The dictionary passes to the file stream; the filters read it through a
-    // reference of their own.
+    // The dictionary passes to the file stream; the decryption and the
+    // filters read it through a reference of their own.
     PdfObject filterDict;
     dict->duplicate(&filterDict);
-    FileStream* data = new FileStream(source->getSourceFile(), dataStart, length, dict);
+    Stream* data = new FileStream(source->getSourceFile(), dataStart, length, dict);
+    if (decryption)
+        data = decryption->decryptStream(data, &filterDict, decryptNum, decryptGen);
     out->setStream(data->applyFilters(&filterDict));
 
     lexer->seek(dataStart + length);

@@ -2,6 +2,8 @@
 
 #include "base/ErrorReport.h"
 #include "base/Memory.h"
+#include "base/Settings.h"
+#include "pdf/SecurityHandler.h"
 #include "pdf/PdfLexer.h"
 #include "pdf/PdfParser.h"
 #include "stream/FileStream.h"
@@ -121,7 +123,8 @@ bool readHeaderNumber(FileStream* str, int64_t* n) {
 
 XrefTable::XrefTable(FileStream* str)
     : file(str->getSourceFile()), headerOffset(str->getStartOffset()), entries(nullptr), size(0),
-      capacity(0), rootNum(-1), rootGen(-1), valid(true), trailerSize(-1), trailerBytesLeft(0), loadDepth(0) {
+      capacity(0), rootNum(-1), rootGen(-1), valid(true), trailerSize(-1), trailerBytesLeft(0), loadDepth(0),
+      security(nullptr), encryptNum(-1) {
     // Nothing read while the table is being built may resolve references.
     XrefTable* savedActive = activeXrefTable;
     activeXrefTable = nullptr;
@@ -142,6 +145,7 @@ XrefTable::XrefTable(FileStream* str)
 }
 
 XrefTable::~XrefTable() {
+    delete security;
     checkedFree(entries);
     if (activeXrefTable == this)
         activeXrefTable = nullptr;
@@ -167,8 +171,11 @@ PdfObject* XrefTable::loadObject(int num, int gen, PdfObject* out) {
     parser->readObject(&keyword);
     bool headerMatches = number.isInt() && number.intValue() == num && generation.isInt() &&
                          generation.intValue() == gen && keyword.hasCommand("obj");
-    if (headerMatches)
+    if (headerMatches) {
+        if (security && num != encryptNum)
+            parser->decryptWith(security, num, gen);
         parser->readObject(out);
+    }
     else
         out->setNull();
     delete parser;
@@ -538,11 +545,20 @@ bool XrefTable::checkEncryption() {
     PdfObject encrypt;
     trailerDict.dictLookup("Encrypt", &encrypt);
     bool encrypted = !encrypt.isNull();
-    if (encrypted) {
+    char why[160] = "";
+    if (encrypted && settings.decrypt) {
+        PdfObject raw;
+        trailerDict.dictLookupRaw("Encrypt", &raw);
+        encryptNum = raw.isRef() ? raw.refNumber() : -1;
+        security = SecurityHandler::open(&encrypt, &trailerDict, why, sizeof why);
+    }
+    if (encrypted && !security) {
         reportError(-1, "PDF file is encrypted and cannot be displayed");
         reportError(-1, "* Decryption support is currently not included in dorvik");
         reportError(-1, "* due to legal restrictions: the U.S.A. still has bogus");
         reportError(-1, "* export controls on cryptography software.");
+        if (why[0])
+            reportError(-1, "* %s", why);
     }
-    return encrypted;
+    return encrypted && !security;
 }
