@@ -223,9 +223,7 @@ PdfObject* DocCatalog::namedDestinationArray(const ByteString* name, PdfObject* 
 LinkDestination* DocCatalog::namedDestination(const ByteString* name) const {
     PdfObject array;
     namedDestinationArray(name, &array);
-    LinkDestination* dest = array.isArray() ? new LinkDestination(array, true) : nullptr;
-    array.clear();
-    return dest;
+    return array.isArray() ? new LinkDestination(array, true) : nullptr;
 }
 
 // node is a dictionary. A leaf holds sorted key/value pairs in Names; an

@@ -96,5 +96,4 @@ void PdfDocument::readLinks(const PdfPage* page) {
     PdfObject annots;
     page->annotations(&annots);
     links = new LinkList(annots, catalog->baseUri());
-    annots.clear();
 }

@@ -203,7 +203,6 @@ bool PdfObject::arrayNumber(int i, double* value) const {
     bool ok = element.isNumber();
     if (ok)
         *value = element.numberValue();
-    element.clear();
     return ok;
 }
 
