@@ -30,8 +30,7 @@ ByteString::ByteString(const char* p, int n) : length(n), bytes(new char[capacit
     bytes[n] = '\0';
 }
 
-ByteString::ByteString(const ByteString* other)
-    : ByteString(other->bytes.get(), other->length) {}
+ByteString::ByteString(const ByteString* other) : ByteString(other->bytes.get(), other->length) {}
 
 // The source keeps a buffer of its own, so that it stays a usable string.
 ByteString::ByteString(ByteString&& other) : ByteString() {

@@ -7,6 +7,7 @@
 // multiple of 8 (counting the terminating zero), longer ones to a multiple of
 // 256, and from geometricFrom (64 KiB) on the size doubles. Growing replaces
 // the buffer exactly when that size changes; shrinking never does. Indexes are not checked: callers keep them inside the content.
+//
 // A ByteString owns its buffer; copy() and decimalText() hand a new string to
 // the caller, who deletes it. Strings are not copied implicitly (copy() says
 // so where it is meant), but they move: the target takes the buffer over and

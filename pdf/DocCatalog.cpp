@@ -12,8 +12,7 @@
 
 #include <cstring>
 
-DocCatalog::DocCatalog(PdfObject* catalog)
-    : count(0), pathSize(0), treeVisitsLeft(0), valid(true) {
+DocCatalog::DocCatalog(PdfObject* catalog) : count(0), pathSize(0), treeVisitsLeft(0), valid(true) {
     if (!readPageTree(catalog)) {
         destinations.setNull();
         nameTree.setNull();
