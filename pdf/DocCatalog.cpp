@@ -238,7 +238,7 @@ PdfObject* DocCatalog::namedDestinationArray(const ByteString* name, PdfObject* 
         return out->setNull();
     }
     if (value.isArray()) {
-        *out = value;
+        *out = std::move(value);
         return out;
     }
     if (value.isDict()) {
@@ -246,7 +246,7 @@ PdfObject* DocCatalog::namedDestinationArray(const ByteString* name, PdfObject* 
         value.dictLookup("D", &d);
         value.clear();
         if (d.isArray()) {
-            *out = d;
+            *out = std::move(d);
             return out;
         }
         d.clear();

@@ -36,7 +36,7 @@ InheritableAttributes::InheritableAttributes(const InheritableAttributes* parent
     node->value("Resources", &obj);
     if (obj.isDict()) {
         resources.clear();
-        resources = obj;
+        resources = std::move(obj);
     } else {
         obj.clear();
     }

@@ -2,6 +2,9 @@
 
 #include "base/Memory.h"
 
+#include <new>
+#include <utility>
+
 namespace {
 const int growthStep = 8;
 }
@@ -10,17 +13,27 @@ PdfArray::PdfArray() : elements(nullptr), capacity(0), used(0), refCount(1) {}
 
 PdfArray::~PdfArray() {
     for (int i = 0; i < used; ++i)
-        elements[i].clear();
+        elements[i].~PdfObject();
     checkedFree(elements);
 }
 
+// The slots are raw storage: elements are move-constructed into a new block
+// and destroyed in the old one, never copied bytewise.
 void PdfArray::append(PdfObject* element) {
     if (used + 1 > capacity) {
-        capacity += growthStep;
-        elements = static_cast<PdfObject*>(
-            checkedRealloc(elements, static_cast<size_t>(capacity) * sizeof(PdfObject)));
+        int grown = capacity + growthStep;
+        PdfObject* moved =
+            static_cast<PdfObject*>(checkedAlloc(static_cast<size_t>(grown) * sizeof(PdfObject)));
+        for (int i = 0; i < used; ++i) {
+            new (&moved[i]) PdfObject(std::move(elements[i]));
+            elements[i].~PdfObject();
+        }
+        checkedFree(elements);
+        elements = moved;
+        capacity = grown;
     }
-    elements[used++] = *element;
+    new (&elements[used]) PdfObject(std::move(*element));
+    ++used;
 }
 
 PdfObject* PdfArray::item(int i, PdfObject* out) const {

@@ -3,6 +3,8 @@
 #include "base/Memory.h"
 
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace {
 const int growthStep = 8;
@@ -13,19 +15,26 @@ PdfDict::PdfDict() : entries(nullptr), capacity(0), used(0), refCount(1) {}
 PdfDict::~PdfDict() {
     for (int i = 0; i < used; ++i) {
         checkedFree(entries[i].key);
-        entries[i].value.clear();
+        entries[i].~Entry();
     }
     checkedFree(entries);
 }
 
+// The slots are raw storage: entries are move-constructed into a new block
+// and destroyed in the old one, never copied bytewise.
 void PdfDict::insert(char* key, PdfObject* value) {
     if (used + 1 > capacity) {
-        capacity += growthStep;
-        entries = static_cast<Entry*>(
-            checkedRealloc(entries, static_cast<size_t>(capacity) * sizeof(Entry)));
+        int grown = capacity + growthStep;
+        Entry* moved = static_cast<Entry*>(checkedAlloc(static_cast<size_t>(grown) * sizeof(Entry)));
+        for (int i = 0; i < used; ++i) {
+            new (&moved[i]) Entry{entries[i].key, std::move(entries[i].value)};
+            entries[i].~Entry();
+        }
+        checkedFree(entries);
+        entries = moved;
+        capacity = grown;
     }
-    entries[used].key = key;
-    entries[used].value = *value;
+    new (&entries[used]) Entry{key, std::move(*value)};
     ++used;
 }
 

@@ -41,9 +41,7 @@ void PdfParser::advance() {
         lexer->skipChar();
         inlineImageState = 1;
     }
-    current.clear();
-    current = next;
-    next = PdfObject();
+    current = std::move(next);
     if (inlineImageState > 0)
         next.setNull();
     else
@@ -139,7 +137,7 @@ PdfObject* PdfParser::readDictOrStream(PdfObject* out, int depth) {
 
     if (!next.hasCommand("stream")) {
         advance();
-        *out = dict;
+        *out = std::move(dict);
         return out;
     }
     if (!readStreamBody(&dict, out)) {
@@ -172,13 +170,14 @@ bool PdfParser::readStreamBody(PdfObject* dict, PdfObject* out) {
         return false;
     }
 
-    // The dictionary passes to the file stream; the view stays valid as long
-    // as the stream does.
-    PdfObject dictView = *dict;
+    // The dictionary passes to the file stream; the decryption and the
+    // filters read it through a reference of their own.
+    PdfObject filterDict;
+    dict->duplicate(&filterDict);
     Stream* data = new FileStream(source->getSourceFile(), dataStart, length, dict);
     if (decryption)
-        data = decryption->decryptStream(data, &dictView, decryptNum, decryptGen);
-    out->setStream(data->applyFilters(&dictView));
+        data = decryption->decryptStream(data, &filterDict, decryptNum, decryptGen);
+    out->setStream(data->applyFilters(&filterDict));
 
     lexer->seek(dataStart + length);
     advance();

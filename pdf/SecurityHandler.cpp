@@ -507,7 +507,7 @@ SecurityHandler::Cipher SecurityHandler::cipherForStream(const PdfObject* dict) 
         PdfObject element;
         params.arrayItem(0, &element);
         params.clear();
-        params = element;
+        params = std::move(element);
     }
     Cipher chosen = Cipher::None;
     if (params.isDict() && params.dictLookup("Name", &name)->isName())

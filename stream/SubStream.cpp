@@ -1,7 +1,7 @@
 #include "stream/SubStream.h"
 
 SubStream::SubStream(Stream* inner, PdfObject* dictObject)
-    : innerStream(inner), dict(*dictObject) {}
+    : innerStream(inner), dict(std::move(*dictObject)) {}
 
 SubStream::~SubStream() {
     dict.clear();

@@ -85,7 +85,7 @@ TEST(PdfDict, HasTypeReadsTheStoredValue) {
     for (Row& row : rows) {
         PdfObject d;
         d.setNewDict();
-        put(&d, "Type", row.type);
+        put(&d, "Type", std::move(row.type));
         EXPECT_EQ(d.dictValue()->hasType("Page"), row.isPage) << row.name;
         EXPECT_EQ(d.isTypedDict("Page"), row.isPage) << row.name;
         d.clear();
@@ -97,4 +97,21 @@ TEST(PdfDict, HasTypeReadsTheStoredValue) {
     PdfObject notDict = nameObject("Page");
     EXPECT_FALSE(notDict.isTypedDict("Page"));
     notDict.clear();
+}
+
+// Growth moves the entries into new storage; keys and owned values survive.
+TEST(PdfDict, OwnedEntriesSurviveGrowth) {
+    PdfObject d, out;
+    d.setNewDict();
+    for (int i = 0; i < 20; ++i) {
+        char key[8];
+        snprintf(key, sizeof key, "K%d", i);
+        put(&d, key, nameObject(key));
+    }
+    for (int i = 0; i < 20; ++i) {
+        char key[8];
+        snprintf(key, sizeof key, "K%d", i);
+        EXPECT_STREQ(d.dictKeyAt(i), key);
+        EXPECT_TRUE(d.dictLookup(key, &out)->hasName(key)) << key;
+    }
 }
