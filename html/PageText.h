@@ -8,8 +8,10 @@
 //
 // The device owns one PageText for the whole run and clears it at every page
 // start. The page keeps the fragments, in the order in which they were ended,
-// the page's distinct fonts and its link areas; it owns all three. The page size is learned from
-// the first fragment of the run and kept for all later pages.
+// the page's distinct fonts and its link areas; it owns all three. A fragment
+// is bold or italic by the name of its own font, not by that of its style
+// class. The page size is learned from the first fragment of the run and kept
+// for all later pages.
 #pragma once
 
 #include "html/FontList.h"
