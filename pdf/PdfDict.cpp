@@ -20,19 +20,13 @@ PdfDict::~PdfDict() {
     checkedFree(entries);
 }
 
-// The slots are raw storage: entries are move-constructed into a new block
-// and destroyed in the old one, never copied bytewise.
+// The slots are raw storage. Growing relocates the entries with the block, as
+// PdfArray does its elements: a PdfObject holds no pointer into itself.
 void PdfDict::insert(char* key, PdfObject* value) {
     if (used + 1 > capacity) {
-        int grown = capacity + growthStep;
-        Entry* moved = static_cast<Entry*>(checkedAlloc(static_cast<size_t>(grown) * sizeof(Entry)));
-        for (int i = 0; i < used; ++i) {
-            new (&moved[i]) Entry{entries[i].key, std::move(entries[i].value)};
-            entries[i].~Entry();
-        }
-        checkedFree(entries);
-        entries = moved;
-        capacity = grown;
+        capacity += growthStep;
+        entries = static_cast<Entry*>(checkedRealloc(
+            static_cast<void*>(entries), static_cast<size_t>(capacity) * sizeof(Entry)));
     }
     new (&entries[used]) Entry{key, std::move(*value)};
     ++used;
