@@ -200,12 +200,8 @@ bool XrefTable::readObjectHeader(PdfParser* parser, int num, int gen) {
     parser->readObject(&number);
     parser->readObject(&generation);
     parser->readObject(&keyword);
-    bool matches = number.isInt() && generation.isInt() && keyword.hasCommand("obj") &&
-                   (num < 0 || (number.intValue() == num && generation.intValue() == gen));
-    number.clear();
-    generation.clear();
-    keyword.clear();
-    return matches;
+    return number.isInt() && generation.isInt() && keyword.hasCommand("obj") &&
+           (num < 0 || (number.intValue() == num && generation.intValue() == gen));
 }
 
 PdfParser* XrefTable::parserAt(int64_t fileOffset, int64_t length, FileStream** made) {
@@ -634,7 +630,6 @@ bool XrefTable::loadXrefStream(int64_t sectionOffset, PdfObject* out) {
 void XrefTable::takeStreamDictAsTrailer(PdfObject* stream) {
     PdfDict* dict = stream->streamGetDict();
     dict->addRef();
-    trailerDict.clear();
     trailerDict.setDict(dict);
 }
 
@@ -645,7 +640,6 @@ bool XrefTable::readNewestStreamTrailer(int64_t sectionOffset) {
     if (!loadXrefStream(sectionOffset, &xref))
         return false;
     takeStreamDictAsTrailer(&xref);
-    xref.clear();
     return checkNewestTrailer();
 }
 
@@ -662,8 +656,6 @@ XrefTable::SectionResult XrefTable::readStreamSection(int64_t sectionOffset, int
         *prevOffset = prev.intValue();
         result = SectionResult::HasPrev;
     }
-    prev.clear();
-    xref.clear();
     return ok ? result : SectionResult::Invalid;
 }
 
@@ -687,9 +679,7 @@ bool readFieldWidths(PdfDict* dict, int widths[3]) {
         w.arrayRawItem(i, &element);
         ok = element.isInt() && element.intValue() >= 0 && element.intValue() <= 8;
         widths[i] = ok ? element.intValue() : 0;
-        element.clear();
     }
-    w.clear();
     return ok && widths[0] + widths[1] + widths[2] > 0;
 }
 
@@ -701,7 +691,6 @@ void readSubsectionPairs(PdfDict* dict, int size, std::vector<int64_t>& pairs) {
     if (!index.isArray()) {
         pairs.push_back(0);
         pairs.push_back(size);
-        index.clear();
         return;
     }
     for (int i = 0; i + 1 < index.arrayCount(); i += 2) {
@@ -713,12 +702,9 @@ void readSubsectionPairs(PdfDict* dict, int size, std::vector<int64_t>& pairs) {
             pairs.push_back(first.intValue());
             pairs.push_back(count.intValue());
         }
-        first.clear();
-        count.clear();
         if (!ok)
             break;
     }
-    index.clear();
 }
 
 } // namespace
@@ -734,7 +720,6 @@ bool XrefTable::readStreamEntries(PdfObject* xref, bool overrideFree) {
     dict->rawValue("Size", &sizeObject);
     bool sized = sizeObject.isInt() && sizeObject.intValue() >= 0;
     int declaredSize = sized ? sizeObject.intValue() : 0;
-    sizeObject.clear();
     if (!sized)
         return false;
     std::vector<int64_t> pairs;
@@ -821,7 +806,6 @@ ObjectStream* XrefTable::objectStreamOf(int streamNum) {
         PdfObject stream;
         loadObject(streamNum, se.generation, &stream);
         os = ObjectStream::decode(streamNum, &stream);
-        stream.clear();
     }
     if (!os) {
         objectStreams->noteFailure(streamNum);
@@ -866,9 +850,7 @@ bool XrefTable::addObjectsOfRebuiltStreams(bool wantTrailer) {
                 rootGen = root.refGeneration();
                 tookTrailer = true;
             }
-            root.clear();
         }
-        obj.clear();
     }
     activeXrefTable = savedActive;
     return tookTrailer;
