@@ -7,6 +7,7 @@
 #include "pdf/PdfArray.h"
 #include "pdf/PdfDict.h"
 #include "pdf/PdfObject.h"
+#include "stream/DCTStream.h"
 #include "stream/EOFStream.h"
 #include "stream/FlateStream.h"
 #include "stream/LZWStream.h"
@@ -43,8 +44,8 @@ Stream* buildRunLength(Stream*, const int*) {
 Stream* buildCCITTFax(Stream*, const int*) {
     return nullptr;
 }
-Stream* buildDCT(Stream*, const int*) {
-    return nullptr;
+Stream* buildDCT(Stream* inner, const int*) {
+    return new DCTStream(inner);
 }
 Stream* buildFlate(Stream* inner, const int* p) {
     return new FlateStream(inner, p[0], p[1], p[2], p[3]);
