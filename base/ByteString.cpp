@@ -124,6 +124,13 @@ int ByteString::compare(const char* s) const { return strcmp(bytes, s); }
 
 int ByteString::compare(const ByteString* other) const { return strcmp(bytes, other->bytes); }
 
+ByteString* ByteString::appendDecimal(int n) {
+    ByteString* digits = decimalText(n);
+    append(digits);
+    delete digits;
+    return this;
+}
+
 ByteString* ByteString::decimalText(int n) {
     ByteString* text = new ByteString();
     if (n == 0)

@@ -12,6 +12,14 @@
 // document of the simple layouts. The device owns its files, its PageText and
 // its copy of the base. Nothing is written to a page document before
 // finishPage, so links handed over after the content still reach the page.
+//
+// Images are written to files of their own while the page runs: JPEG data
+// as stored in every layout, masks as PBM and other images as PPM files in
+// the complex layout only, each named after the base, the page's ordinal in
+// the run and the image's number in the run (B-2_5.jpg), and recorded for
+// the page's img elements; the PBM and PPM files are listed in the image
+// log. An inline image's data is always read to its end (or skipped), so
+// that the content goes on behind it.
 #pragma once
 
 #include "content/OutputDev.h"
@@ -36,6 +44,10 @@ public:
     void endText(GraphicsState* state) override;
     void drawCharacter(GraphicsState* state, double x, double y, double dx, double dy,
                        unsigned char code) override;
+    void drawMaskImage(GraphicsState* state, Stream* str, int width, int height, bool invert,
+                       bool inlineImage) override;
+    void drawColorImage(GraphicsState* state, Stream* str, int width, int height,
+                        ImageColorMap* map, bool inlineImage) override;
 
     virtual bool isReady() const { return ready; }
 
@@ -55,6 +67,8 @@ private:
     void openImageLog();
     void selectPageDocument(int pageNumber);
     void closeFile(HtmlFile* file, bool closeStandardOutput);
+    bool extractImage(GraphicsState* state, Stream* str, int width, int height,
+                      ImageColorMap* map, bool inlineImage);
 
     HtmlFile indexFile;
     HtmlFile pageFile;
@@ -66,6 +80,8 @@ private:
     bool ready;
     bool writeFailure;
     int pageCounter;
+    // Numbers the image files of the run, masks and colour images alike.
+    int imageCounter;
     ByteString* basePath;
     ByteString* baseFileName;
 };

@@ -1,5 +1,6 @@
 #include "html/PageText.h"
 
+#include "base/ByteString.h"
 #include "content/GraphicsState.h"
 #include "html/HtmlFile.h"
 #include "html/StateFont.h"
@@ -37,12 +38,17 @@ bool continuesLine(const TextFragment* f, const TextFragment* g) {
 } // namespace
 
 PageText::PageText()
-    : current(nullptr), first(nullptr), last(nullptr), fonts(new FontList()), pageWidth(0),
-      pageHeight(0) {}
+    : current(nullptr), first(nullptr), last(nullptr), fonts(new FontList()),
+      images(new GVector<Image>()), pageWidth(0), pageHeight(0) {}
 
 PageText::~PageText() {
     deleteFragments();
     delete fonts;
+    delete images;
+}
+
+void PageText::addImage(const Image& image) {
+    images->push(image);
 }
 
 void PageText::beginFragment(GraphicsState* state, bool hexGlyphNames) {
@@ -152,6 +158,8 @@ void PageText::mergeFragments() {
 void PageText::writePage(HtmlFile* out, bool complexLayout, double scale) const {
     if (complexLayout)
         writeStyleSheet(out, scale);
+    for (const Image& image : *images)
+        writeImage(out, image, complexLayout, scale);
     for (const TextFragment* f = first; f; f = f->next)
         writeFragment(out, f, complexLayout, scale);
     if (complexLayout)
@@ -200,6 +208,26 @@ void PageText::writeFragment(HtmlFile* out, const TextFragment* f, bool complexL
     out->write("</layer>\n");
 }
 
+// Images come before the text, each in its layer in the complex layout and
+// on a line of its own otherwise.
+void PageText::writeImage(HtmlFile* out, const Image& image, bool complexLayout,
+                          double scale) const {
+    ByteString* tag = image.imageTag();
+    if (complexLayout) {
+        out->write("<layer top=");
+        out->writeNumber(pixelPosition(image.getY(), scale));
+        out->write(" left=");
+        out->writeNumber(pixelPosition(image.getX(), scale));
+        out->write(">");
+        out->write(tag);
+        out->write("</layer>\n");
+    } else {
+        out->write(tag);
+        out->write("<br>\n");
+    }
+    delete tag;
+}
+
 void PageText::deleteFragments() {
     delete current;
     current = nullptr;
@@ -215,4 +243,6 @@ void PageText::clear() {
     deleteFragments();
     delete fonts;
     fonts = new FontList();
+    delete images;
+    images = new GVector<Image>();
 }

@@ -11,7 +11,9 @@
 // the first fragment of the run and kept for all later pages.
 #pragma once
 
+#include "base/GVector.h"
 #include "html/FontList.h"
+#include "html/Image.h"
 #include "html/TextFragment.h"
 
 class GraphicsState;
@@ -48,6 +50,9 @@ public:
     void addGlyph(double x, double w, const char* glyphName);
     void endFragment();
 
+    // Keeps a copy of the record of an image the page drew.
+    void addImage(const Image& image);
+
     void buildMarkup();
     void mergeFragments();
     // The page's content: in the complex layout with its style sheet and each
@@ -59,6 +64,7 @@ public:
     const TextFragment* firstFragment() const { return first; }
     const TextFragment* currentFragment() const { return current; }
     const FontList* getFonts() const { return fonts; }
+    const GVector<Image>* getImages() const { return images; }
     int getPageWidth() const { return pageWidth; }
     int getPageHeight() const { return pageHeight; }
 
@@ -67,11 +73,13 @@ private:
     void writeStyleSheet(HtmlFile* out, double scale) const;
     void writeFragment(HtmlFile* out, const TextFragment* f, bool complexLayout,
                        double scale) const;
+    void writeImage(HtmlFile* out, const Image& image, bool complexLayout, double scale) const;
 
     TextFragment* current;
     TextFragment* first;
     TextFragment* last;
     FontList* fonts;
+    GVector<Image>* images;
     int pageWidth;
     int pageHeight;
 };
