@@ -15,32 +15,20 @@ const uint8_t zigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 
                             35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
                             58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
-// Maps -256..511 to a sample: 0 below the range, 255 above it.
-struct ClipTable {
-    uint8_t values[768];
-    ClipTable() {
-        for (int i = 0; i < 768; ++i) {
-            int v = i - 256;
-            values[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-        }
-    }
-};
-const ClipTable clipTable;
-
-// A hostile block can push a sum far past the table; the index sticks to
-// its ends, which the table maps to 0 and 255 as the sum itself would be.
-inline uint8_t clip(int64_t v) {
-    if (v < -256)
-        v = -256;
-    else if (v > 511)
-        v = 511;
-    return clipTable.values[v + 256];
+// A sum as a sample: 0 below the range, 255 above it. (The same as a table
+// of 768 entries over -256..511, with the index held inside the table.)
+template <class Int> inline uint8_t clip(Int v) {
+    return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
 // Dequantised coefficients of real data stay within a few thousand; the
 // bound keeps a corrupt amplitude times a DC sum of many blocks within what
 // the 64-bit transform below can take without overflow.
 const int64_t coefficientLimit = 1 << 24;
+// No sum or product of the transform leaves 32 bits while every coefficient
+// of the block is within this bound (the largest is below 1.4 * 2^30), so
+// such a block, and real data has no other, takes the 32-bit transform.
+const int narrowCoefficientLimit = 4096;
 
 inline int boundedCoefficient(int64_t v) {
     if (v > coefficientLimit)
@@ -50,10 +38,10 @@ inline int boundedCoefficient(int64_t v) {
     return static_cast<int>(v);
 }
 
-inline int64_t halfSum(int64_t a, int64_t b) {
+template <class Int> inline Int halfSum(Int a, Int b) {
     return (a + b + 1) >> 1;
 }
-inline int64_t halfDifference(int64_t a, int64_t b) {
+template <class Int> inline Int halfDifference(Int a, Int b) {
     return (a - b + 1) >> 1;
 }
 
@@ -61,21 +49,30 @@ inline int64_t halfDifference(int64_t a, int64_t b) {
 // point with 12-bit constants (sqrt 2 is 5793, sqrt 2 / 2 is 2896, and the
 // cosine and sine of pi/16, 3pi/16 and 6pi/16 follow). The row pass keeps
 // four more bits of precision than the column pass and rounds by 8 bits
-// where the column pass rounds by 12. The sums are 64 bits wide, so no
-// coefficient the decoder lets through can overflow them.
-template <bool rowPass> void idctPass(int64_t* p, int stride) {
-    const int64_t round = rowPass ? 128 : 2048;
+// where the column pass rounds by 12. In 64 bits no coefficient the decoder
+// lets through can overflow the sums.
+template <class Int, bool rowPass> void idctPass(Int* p, int stride) {
+    const Int round = rowPass ? 128 : 2048;
     const int shift = rowPass ? 8 : 12;
-    int64_t s0 = (5793 * p[0] + round) >> shift;
-    int64_t s1 = (5793 * p[4 * stride] + round) >> shift;
-    int64_t s2 = p[2 * stride];
-    int64_t s3 = p[6 * stride];
-    int64_t s4 = (2896 * (p[stride] - p[7 * stride]) + round) >> shift;
-    int64_t s7 = (2896 * (p[stride] + p[7 * stride]) + round) >> shift;
-    int64_t s5 = rowPass ? p[3 * stride] * 16 : p[3 * stride];
-    int64_t s6 = rowPass ? p[5 * stride] * 16 : p[5 * stride];
+    if (!p[stride] && !p[2 * stride] && !p[3 * stride] && !p[4 * stride] && !p[5 * stride] &&
+        !p[6 * stride] && !p[7 * stride]) {
+        // Only the first value: every rotation below gives 0 and the four
+        // half-sums and half-differences halve it twice, alike for all eight.
+        Int v = (((((5793 * p[0] + round) >> shift) + 1) >> 1) + 1) >> 1;
+        for (int i = 0; i < 8; ++i)
+            p[i * stride] = v;
+        return;
+    }
+    Int s0 = (5793 * p[0] + round) >> shift;
+    Int s1 = (5793 * p[4 * stride] + round) >> shift;
+    Int s2 = p[2 * stride];
+    Int s3 = p[6 * stride];
+    Int s4 = (2896 * (p[stride] - p[7 * stride]) + round) >> shift;
+    Int s7 = (2896 * (p[stride] + p[7 * stride]) + round) >> shift;
+    Int s5 = rowPass ? p[3 * stride] * 16 : p[3 * stride];
+    Int s6 = rowPass ? p[5 * stride] * 16 : p[5 * stride];
 
-    int64_t t = halfSum(s0, s1);
+    Int t = halfSum(s0, s1);
     s1 = halfDifference(s0, s1);
     s0 = t;
     t = (3784 * s2 + 1567 * s3 + round) >> shift;
@@ -109,6 +106,18 @@ template <bool rowPass> void idctPass(int64_t* p, int stride) {
     p[5 * stride] = s2 - s5;
     p[3 * stride] = s3 + s4;
     p[4 * stride] = s3 - s4;
+}
+
+template <class Int> void inverseTransform(const int* coefficients, uint8_t* samples) {
+    Int p[64];
+    for (int i = 0; i < 64; ++i)
+        p[i] = coefficients[i];
+    for (int row = 0; row < 8; ++row)
+        idctPass<Int, true>(p + 8 * row, 1);
+    for (int col = 0; col < 8; ++col)
+        idctPass<Int, false>(p + col, 8);
+    for (int i = 0; i < 64; ++i)
+        samples[i] = clip(128 + ((p[i] + 8) >> 4));
 }
 
 } // namespace
@@ -528,6 +537,17 @@ void DCTStream::buildRowOutput() {
         return;
     }
     uint8_t* out = output;
+    if (componentCount == 3) {
+        const uint8_t* c0 = rows[0] + at;
+        const uint8_t* c1 = rows[1] + at;
+        const uint8_t* c2 = rows[2] + at;
+        for (int x = 0; x < width; ++x) {
+            *out++ = c0[x];
+            *out++ = c1[x];
+            *out++ = c2[x];
+        }
+        return;
+    }
     for (int x = 0; x < width; ++x)
         for (int c = 0; c < componentCount; ++c)
             *out++ = rows[c][at + static_cast<size_t>(x)];
@@ -636,7 +656,7 @@ void DCTStream::convertColors(int x1) {
         uint8_t* p1 = rows[1] + at;
         uint8_t* p2 = rows[2] + at;
         for (int x = 0; x < mcuWidth; ++x) {
-            int64_t yy = static_cast<int64_t>(p0[x]) * 65536;
+            int yy = p0[x] * 65536;
             int cb = p1[x] - 128;
             int cr = p2[x] - 128;
             uint8_t red = clip((yy + 91881 * cr + 32768) >> 16);
@@ -729,6 +749,10 @@ bool DCTStream::decodeSymbol(const DctHuffmanTable& table, int* symbol) {
             return true;
         }
     }
+    return decodeLongSymbol(table, symbol);
+}
+
+bool DCTStream::decodeLongSymbol(const DctHuffmanTable& table, int* symbol) {
     unsigned code = 0;
     for (int len = 1; len <= 16; ++len) {
         if (!needBits(1))
@@ -797,6 +821,7 @@ bool DCTStream::decodeBlock(DctComponent& comp, uint8_t* samples) {
         return false;
     comp.previousDc += amplitude;
     coefficients[0] = boundedCoefficient(comp.previousDc * quant[0]);
+    int largest = coefficients[0] < 0 ? -coefficients[0] : coefficients[0];
 
     const DctHuffmanTable& ac = acTables[comp.acTable];
     for (int k = 1; k < 64;) {
@@ -822,19 +847,16 @@ bool DCTStream::decodeBlock(DctComponent& comp, uint8_t* samples) {
         }
         int p = zigzag[k++];
         coefficients[p] = amplitude * quant[p];
+        int magnitude = coefficients[p] < 0 ? -coefficients[p] : coefficients[p];
+        largest = magnitude > largest ? magnitude : largest;
     }
-    inverseDct(coefficients, samples);
+    inverseDct(coefficients, largest, samples);
     return true;
 }
 
-void DCTStream::inverseDct(int* coefficients, uint8_t* samples) {
-    int64_t p[64];
-    for (int i = 0; i < 64; ++i)
-        p[i] = coefficients[i];
-    for (int row = 0; row < 8; ++row)
-        idctPass<true>(p + 8 * row, 1);
-    for (int col = 0; col < 8; ++col)
-        idctPass<false>(p + col, 8);
-    for (int i = 0; i < 64; ++i)
-        samples[i] = clip(128 + ((p[i] + 8) >> 4));
+void DCTStream::inverseDct(const int* coefficients, int largest, uint8_t* samples) {
+    if (largest <= narrowCoefficientLimit)
+        inverseTransform<int32_t>(coefficients, samples);
+    else
+        inverseTransform<int64_t>(coefficients, samples);
 }

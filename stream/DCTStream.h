@@ -104,15 +104,17 @@ private:
     void buildRowOutput();
 
     void fillBits();
-    bool needBits(int n);
+    inline bool needBits(int n);
     void failCodedData();
-    unsigned takeBits(int n);
-    bool decodeSymbol(const DctHuffmanTable& table, int* symbol);
-    bool readAmplitude(int size, int* value);
+    inline unsigned takeBits(int n);
+    inline bool decodeSymbol(const DctHuffmanTable& table, int* symbol);
+    bool decodeLongSymbol(const DctHuffmanTable& table, int* symbol);
+    inline bool readAmplitude(int size, int* value);
     bool decodeBlock(DctComponent& comp, uint8_t* samples);
 
     static void buildLookup(DctHuffmanTable& table);
-    static void inverseDct(int* coefficients, uint8_t* samples);
+    // largest: the largest magnitude among the coefficients.
+    static void inverseDct(const int* coefficients, int largest, uint8_t* samples);
 
     // Encoded input: [inputNext, inputEnd) fetched but not yet used.
     bool blockReads;
