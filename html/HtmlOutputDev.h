@@ -20,12 +20,19 @@
 // the page's img elements; the PBM and PPM files are listed in the image
 // log. An inline image's data is always read to its end (or skipped), so
 // that the content goes on behind it.
+// A link becomes an area in device units and an href: a page of this run's
+// page documents for a destination in this document, the file name (with
+// "-p" a .pdf name turned into .html, with the page as anchor) for another
+// file, the URI as it is. A target from the document whose scheme could run
+// or embed content in the reader's browser is written as an empty href.
 #pragma once
 
 #include "content/OutputDev.h"
 #include "html/HtmlFile.h"
 
 class ByteString;
+class LinkGoTo;
+class LinkGoToR;
 class PageText;
 
 class HtmlOutputDev : public OutputDev {
@@ -48,6 +55,7 @@ public:
                        bool inlineImage) override;
     void drawColorImage(GraphicsState* state, Stream* str, int width, int height,
                         ImageColorMap* map, bool inlineImage) override;
+    void addLink(LinkAnnotation* link, DocCatalog* catalog) override;
 
     virtual bool isReady() const { return ready; }
 
@@ -61,6 +69,11 @@ public:
 
     const PageText* getPageText() const { return pageText; }
 
+    // The href of the link: a new string for the caller, empty when the
+    // destination is not found, the action is of another kind, or the
+    // target is not safe.
+    ByteString* resolveLinkTarget(LinkAnnotation* link, DocCatalog* catalog) const;
+
 private:
     bool framesWanted() const;
     void openFrameDocuments();
@@ -69,6 +82,9 @@ private:
     void closeFile(HtmlFile* file, bool closeStandardOutput);
     bool extractImage(GraphicsState* state, Stream* str, int width, int height,
                       ImageColorMap* map, bool inlineImage);
+    ByteString* targetInDocument(const LinkGoTo* action, DocCatalog* catalog) const;
+    ByteString* targetInOtherFile(const LinkGoToR* action) const;
+    static ByteString* fileTarget(const ByteString* fileName);
 
     HtmlFile indexFile;
     HtmlFile pageFile;
