@@ -62,8 +62,9 @@ def text(words, y=400):
     return b"BT /F1 12 Tf 72 %d Td (%s) Tj ET\n" % (y, words)
 
 
-def document(pages):
-    """pages: a list of (content bytes, {XObject name: (data, dictionary)})."""
+def document(pages, annotations=None):
+    """pages: a list of (content bytes, {XObject name: (data, dictionary)});
+    annotations: dictionaries put on every page."""
     b = PdfBuilder()
     font = b.obj({"Type": "Font", "Subtype": "Type1", "BaseFont": "Helvetica",
                   "Encoding": "WinAnsiEncoding"})
@@ -72,17 +73,19 @@ def document(pages):
     for content, images in pages:
         xobjects = {name: b.stream(data, **entries) for name, (data, entries) in images.items()}
         contents = b.stream(content)
-        kids.append(b.obj({"Type": "Page", "Parent": pages_ref, "MediaBox": MEDIA_BOX,
-                           "Contents": contents,
-                           "Resources": {"Font": {"F1": font}, "XObject": xobjects}}))
+        page = {"Type": "Page", "Parent": pages_ref, "MediaBox": MEDIA_BOX,
+                "Contents": contents, "Resources": {"Font": {"F1": font}, "XObject": xobjects}}
+        if annotations:
+            page["Annots"] = [b.obj(a) for a in annotations]
+        kids.append(b.obj(page))
     b.obj({"Type": "Pages", "Kids": kids, "Count": len(kids)}, ref=pages_ref)
     b.finish(b.obj({"Type": "Catalog", "Pages": pages_ref}))
     return b.data()
 
 
 class ImageTestCase(ConversionTestCase):
-    def run_on(self, pages, *options, base="doc"):
-        self.write("doc.pdf", document(pages))
+    def run_on(self, pages, *options, base="doc", annotations=None):
+        self.write("doc.pdf", document(pages, annotations))
         return self.run_skrivel(*options, "doc.pdf", base + ".html")
 
     def files(self, directory=""):
@@ -168,6 +171,15 @@ class PlacementAndNamesTest(ImageTestCase):
         self.run_on(pages, "-q", "-noframes")
         page = self.read("doc.html")
         self.assertLess(page.index(b"<img"), page.index(b"first"))
+
+    def test_image_inside_a_link_area_is_wrapped_by_its_anchor(self):
+        jpeg = jpeg_bytes(self)
+        link = {"Type": "Annot", "Subtype": "Link", "Rect": [60, 600, 200, 720],
+                "A": {"S": "URI", "URI": b"http://example.org/"}}
+        self.run_on([(show("J"), {"J": jpeg_image(jpeg)})], "-q", "-noframes",
+                    annotations=[link])
+        self.assertIn(b"<a href=\"http://example.org/\"><img width=159 height=79 "
+                      b"src=\"doc-1_1.jpg\"></a><br>\n", self.read("doc.html"))
 
     def test_unopenable_image_file_uses_up_its_number(self):
         jpeg = jpeg_bytes(self)
