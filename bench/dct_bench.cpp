@@ -5,10 +5,9 @@
 //
 // Prints "bytes seconds checksum" for the fastest of REPEATS full passes.
 // Built and run by dct_bench.py; not part of the build.
+#include "bench/stream_timing.h"
 #include "stream/DCTStream.h"
-#include "stream/FileStream.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,24 +22,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int repeats = atoi(argv[2]);
-    double best = 1e30;
-    long long bytes = 0;
-    unsigned sum = 0;
-    for (int r = 0; r < repeats; ++r) {
-        PdfObject none;
-        none.setNull();
-        Stream* stream = new DCTStream(new FileStream(file, 0, -1, &none));
-        auto start = std::chrono::steady_clock::now();
-        stream->restart();
-        bytes = 0;
-        for (int c; (c = stream->getNextChar()) >= 0; ++bytes)
-            sum += static_cast<unsigned>(c);
-        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        if (took.count() < best)
-            best = took.count();
-        delete stream;
-    }
-    printf("%lld %.6f %u\n", bytes, best, sum);
+    printFastestPass(file, repeats, [](Stream* source) -> Stream* { return new DCTStream(source); });
     fclose(file);
     return 0;
 }

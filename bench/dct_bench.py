@@ -27,22 +27,15 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-LIBRARIES = ["stream", "pdf", "base"]
+sys.path.insert(0, HERE)
+
+from harness_build import build_harness  # noqa: E402
+
+LIBRARIES = ["stream", "pdf", "crypto", "base"]
 
 
 def build(build_dir, jobs):
-    subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja",
-                    "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF"],
-                   check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j", str(jobs)] +
-                   sum((["--target", "skrivel_" + lib] for lib in LIBRARIES), []),
-                   check=True, stdout=subprocess.DEVNULL)
-    harness = os.path.join(build_dir, "dct_bench")
-    archives = [os.path.join(build_dir, lib, "libskrivel_%s.a" % lib) for lib in LIBRARIES]
-    subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-O2", "-I", ROOT,
-                    os.path.join(HERE, "dct_bench.cpp"), "-o", harness,
-                    "-Wl,--start-group"] + archives + ["-Wl,--end-group"], check=True)
-    return harness
+    return build_harness(build_dir, jobs, LIBRARIES, "dct_bench.cpp")
 
 
 def picture(width, height):
