@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     int repeats = atoi(argv[2]);
-    printFastestPass(file, repeats, [](Stream* source) -> Stream* { return new DCTStream(source); });
+    printFastestPass(file, repeats,
+                     [](Stream* source) -> Stream* { return new DCTStream(source); });
     fclose(file);
     return 0;
 }

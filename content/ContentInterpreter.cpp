@@ -1062,9 +1062,9 @@ void ContentInterpreter::drawImageXObject(Stream* str, bool inlineImage) {
             ok = false;
         } else {
             ImageColorMap* map = new ImageColorMap(bitsObj.intValue(), &decodeObj, space);
-            if (map->isValid() && OutputDev::isPlausibleImageSize(widthObj.intValue(),
-                                                                   heightObj.intValue(),
-                                                                   map->componentsPerPixel()))
+            if (map->isValid() &&
+                OutputDev::isPlausibleImageSize(widthObj.intValue(), heightObj.intValue(),
+                                                map->componentsPerPixel()))
                 device->drawColorImage(state, str, widthObj.intValue(), heightObj.intValue(), map,
                                        inlineImage);
             else

@@ -80,8 +80,8 @@ private:
     void openImageLog();
     void selectPageDocument(int pageNumber);
     void closeFile(HtmlFile* file, bool closeStandardOutput);
-    bool extractImage(GraphicsState* state, Stream* str, int width, int height,
-                      ImageColorMap* map, bool inlineImage);
+    bool extractImage(GraphicsState* state, Stream* str, int width, int height, ImageColorMap* map,
+                      bool inlineImage);
     ByteString* targetInDocument(const LinkGoTo* action, DocCatalog* catalog) const;
     ByteString* targetInOtherFile(const LinkGoToR* action) const;
     static ByteString* fileTarget(const ByteString* fileName);

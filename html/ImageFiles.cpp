@@ -6,14 +6,14 @@
 #include "stream/Stream.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
 void writeSizeLine(HtmlFile* out, int width, int height) {
-    out->writeNumber(width);
-    out->write(" ");
-    out->writeNumber(height);
-    out->write("\n");
+    char line[32];
+    snprintf(line, sizeof(line), "%d %d\n", width, height);
+    out->write(line);
 }
 
 template <class Rows> void writeRows(HtmlFile* out, int height, Rows* rows) {
@@ -86,7 +86,8 @@ void ImageFiles::copyJpeg(HtmlFile* out, Stream* encoded, bool stopAtEndOfImage)
         } while (code == 0xff);
         if (code == 0xd9)
             return;
-        bool standalone = code == 0x00 || code == 0x01 || code == 0xd8 || (code >= 0xd0 && code <= 0xd7);
+        bool standalone =
+            code == 0x00 || code == 0x01 || code == 0xd8 || (code >= 0xd0 && code <= 0xd7);
         if (standalone)
             continue;
         int high = encoded->getNextChar();

@@ -7,7 +7,8 @@
 
 #include <cstring>
 
-MaskRows::MaskRows(Stream* s, int width) : str(s), bytesPerRow(width > 0 ? (width - 1) / 8 + 1 : 0) {
+MaskRows::MaskRows(Stream* s, int width)
+    : str(s), bytesPerRow(width > 0 ? (width - 1) / 8 + 1 : 0) {
     str->restart();
 }
 
@@ -19,9 +20,8 @@ void MaskRows::nextRow(uint8_t* row) {
 
 ColorRows::ColorRows(Stream* str, int w, ImageColorMap* m)
     : reader(str, w, m->componentsPerPixel(), m->bitsPerComponent()), map(m), width(w),
-      pixel(static_cast<unsigned char*>(
-          checkedAlloc(static_cast<size_t>(m->componentsPerPixel() > 0 ? m->componentsPerPixel()
-                                                                       : 1)))) {
+      pixel(static_cast<unsigned char*>(checkedAlloc(
+          static_cast<size_t>(m->componentsPerPixel() > 0 ? m->componentsPerPixel() : 1)))) {
     reader.restart();
 }
 

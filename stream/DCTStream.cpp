@@ -125,10 +125,10 @@ template <class Int> void inverseTransform(const int* coefficients, uint8_t* sam
 DCTStream::DCTStream(Stream* inner)
     : FilterStream(inner),
       blockReads(dynamic_cast<FileStream*>(inner->getSourceStream()) != nullptr),
-      inputNext(inputBuffer), inputEnd(inputBuffer), width(0), height(0), mcuWidth(0),
-      mcuHeight(0), componentCount(0), colorTransform(0), adobeSeen(false), restartInterval(0),
-      rows{}, rowWidth(0), rowsAllocated(0), y(0), rowInMcuRow(0), output(nullptr),
-      outputSize(0), restartCounter(0), expectedRestart(0xd0), bitBuffer(0), bitCount(0),
+      inputNext(inputBuffer), inputEnd(inputBuffer), width(0), height(0), mcuWidth(0), mcuHeight(0),
+      componentCount(0), colorTransform(0), adobeSeen(false), restartInterval(0), rows{},
+      rowWidth(0), rowsAllocated(0), y(0), rowInMcuRow(0), output(nullptr), outputSize(0),
+      restartCounter(0), expectedRestart(0xd0), bitBuffer(0), bitCount(0),
       codedStop(CodedStop::none), pendingMarker(0) {
     memset(components, 0, sizeof(components));
     memset(quantTables, 0, sizeof(quantTables));
@@ -639,8 +639,7 @@ void DCTStream::placeBlock(int component, int x, int y0, int hRep, int vRep,
                 *out++ = v;
         }
         for (int dy = 1; dy < vRep; ++dy)
-            memcpy(line + static_cast<size_t>(dy) * rowWidth, line,
-                   static_cast<size_t>(8 * hRep));
+            memcpy(line + static_cast<size_t>(dy) * rowWidth, line, static_cast<size_t>(8 * hRep));
     }
 }
 

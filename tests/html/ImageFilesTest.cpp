@@ -36,10 +36,20 @@ TEST(ImageFiles, InlineJpegEndsAtItsEndOfImageMarker) {
         const char* name;
         std::string jpeg;
     } rows[] = {
-        {"segments and coded data", soi + sos + std::string("ab\xff\x00" "cd\xff\xd9", 8)},
-        {"end marker inside a comment", soi + std::string("\xff\xfe\x00\x06" "\xff\xd9" "EI", 8) +
+        {"segments and coded data", soi + sos +
+                                        std::string("ab\xff\x00"
+                                                    "cd\xff\xd9",
+                                                    8)},
+        {"end marker inside a comment", soi +
+                                            std::string("\xff\xfe\x00\x06"
+                                                        "\xff\xd9"
+                                                        "EI",
+                                                        8) +
                                             sos + "x\xff\xd9"},
-        {"restart markers and fill bytes", soi + sos + "a\xff\xd0" "b\xff\xff\xff\xd1" "c\xff\xd9"},
+        {"restart markers and fill bytes", soi + sos +
+                                               "a\xff\xd0"
+                                               "b\xff\xff\xff\xd1"
+                                               "c\xff\xd9"},
         {"two scans", soi + sos + "a" + sos + "b\xff\xd9"},
     };
     for (const Row& row : rows) {
@@ -50,8 +60,11 @@ TEST(ImageFiles, InlineJpegEndsAtItsEndOfImageMarker) {
 }
 
 TEST(ImageFiles, JpegCutShortIsCopiedToItsEnd) {
-    const std::string cut[] = {std::string("\xff\xd8\xff", 3), std::string("\xff\xd8\xff\xe0\x00", 5),
-                               std::string("\xff\xd8\xff\xe0\x00\x10" "ab", 8)};
+    const std::string cut[] = {std::string("\xff\xd8\xff", 3),
+                               std::string("\xff\xd8\xff\xe0\x00", 5),
+                               std::string("\xff\xd8\xff\xe0\x00\x10"
+                                           "ab",
+                                           8)};
     for (const std::string& jpeg : cut)
         EXPECT_EQ(copiedInline(jpeg).first, jpeg);
 }

@@ -297,8 +297,7 @@ TEST(DCTStream, CodedDataProblems) {
         {"other marker as trailer", good + "\xff\xd0", "Bad DCT trailer\n", 64},
         {"cut off inside the block", good.substr(0, 1), "", 0},
         {"cut off behind the scan header", "", "", 0},
-        {"marker inside the coded data", "\x08\xff\x12", "Bad DCT data: missing 00 after ff\n",
-         0},
+        {"marker inside the coded data", "\x08\xff\x12", "Bad DCT data: missing 00 after ff\n", 0},
         {"0xFF at the end of the data", "\x08\xff", "Bad DCT data: missing 00 after ff\n", 0},
         {"no code within 16 bits", badCode.take(), "Bad Huffman code in DCT stream\n", 0},
         {"zeros past the block's end", longRun.take(), "Bad Huffman code in DCT stream\n", 0},
@@ -347,7 +346,8 @@ TEST(DCTStream, HeaderProblems) {
          "Bad DCT header\n"},
         {"five components",
          soi + t +
-             frameHeader(8, 8, {{1, 0x11, 0}, {2, 0x11, 0}, {3, 0x11, 0}, {4, 0x11, 0}, {5, 0x11, 0}}) +
+             frameHeader(8, 8,
+                         {{1, 0x11, 0}, {2, 0x11, 0}, {3, 0x11, 0}, {4, 0x11, 0}, {5, 0x11, 0}}) +
              scanHeader({1}) + coded,
          "Bad DCT header\n"},
         {"sampling factor 0", soi + t + frameHeader(8, 8, {{1, 0x01, 0}}) + scanHeader({1}) + coded,
@@ -355,10 +355,10 @@ TEST(DCTStream, HeaderProblems) {
         {"sampling factor 5", soi + t + frameHeader(8, 8, {{1, 0x15, 0}}) + scanHeader({1}) + coded,
          "Bad DCT header\n"},
         {"frame quantisation table 4",
-         soi + t + frameHeader(8, 8, {{1, 0x11, 4}}) + scanHeader({1}) + coded,
-         "Bad DCT header\n"},
+         soi + t + frameHeader(8, 8, {{1, 0x11, 4}}) + scanHeader({1}) + coded, "Bad DCT header\n"},
         {"scan without a frame", soi + t + scanHeader({}) + coded, "Bad DCT header\n"},
-        {"scan length", soi + t + frameHeader(8, 8, grey) + segment(0xda, std::string("\1\1\0\0", 4)),
+        {"scan length",
+         soi + t + frameHeader(8, 8, grey) + segment(0xda, std::string("\1\1\0\0", 4)),
          "Bad DCT scan info block\n"},
         {"scan names another component",
          soi + t + frameHeader(8, 8, grey) + scanHeader({7}) + coded,
@@ -366,7 +366,8 @@ TEST(DCTStream, HeaderProblems) {
         {"scan table index 4",
          soi + t + frameHeader(8, 8, grey) + segment(0xda, std::string("\1\1\x40\0\x3f\0", 6)),
          "Bad DCT scan info block\n"},
-        {"16-bit quantisation table", soi + segment(0xdb, std::string("\x10") + std::string(128, '\1')),
+        {"16-bit quantisation table",
+         soi + segment(0xdb, std::string("\x10") + std::string(128, '\1')),
          "Bad DCT quantization table\n"},
         {"quantisation table 4", soi + segment(0xdb, std::string("\x04") + std::string(64, '\1')),
          "Bad DCT quantization table\n"},
@@ -388,6 +389,18 @@ TEST(DCTStream, HeaderProblems) {
         EXPECT_EQ(texts(d.messages), row.messages) << row.name;
         EXPECT_EQ(d.samples, "") << row.name;
     }
+}
+
+// The largest frame the header can state holds one MCU row at a time, and
+// its decoding ends where the data does.
+TEST(DCTStream, LargestFrameEndsWithItsData) {
+    std::string jpeg =
+        soi + tables() +
+        frameHeader(65535, 65535, {{1, 0x44, 0}, {2, 0x11, 0}, {3, 0x11, 0}, {4, 0x11, 0}}) +
+        scanHeader({1, 2, 3, 4}) + flatBlocks({80, 0, 0, 0, 0, 0, 0, 0}) + eoi;
+    Decoded d = decode(jpeg);
+    EXPECT_EQ(d.samples, "");
+    EXPECT_EQ(texts(d.messages), "Bad DCT data: missing 00 after ff\n");
 }
 
 TEST(DCTStream, RestartParsesAgainAndDeliversTheSameRows) {
@@ -510,8 +523,8 @@ protected:
 
     std::string reference(const std::string& jpeg) {
         writeFile(dir + "/ref.jpg", jpeg);
-        std::string cmd = djpeg + " -nosmooth -dct int -pnm -outfile " + dir + "/ref.pnm " + dir +
-                          "/ref.jpg";
+        std::string cmd =
+            djpeg + " -nosmooth -dct int -pnm -outfile " + dir + "/ref.pnm " + dir + "/ref.jpg";
         EXPECT_EQ(system(cmd.c_str()), 0) << cmd;
         return netpbmSamples(readFile(dir + "/ref.pnm"));
     }
@@ -626,8 +639,8 @@ TEST_F(ReferenceDecoding, CmykAndYcckWithinTwoOfTheReference) {
     std::string convert = toolPath("convert");
     if (convert.empty())
         GTEST_SKIP() << "convert not installed (Debian package imagemagick)";
-    std::string cmd = convert + " " + dir + "/in.ppm -colorspace CMYK -quality 90 " + dir +
-                      "/cmyk.jpg";
+    std::string cmd =
+        convert + " " + dir + "/in.ppm -colorspace CMYK -quality 90 " + dir + "/cmyk.jpg";
     ASSERT_EQ(system(cmd.c_str()), 0);
     std::string ycck = readFile(dir + "/cmyk.jpg");
     size_t adobe = ycck.find("Adobe");
