@@ -9,19 +9,12 @@
 #include "stream/DCTStream.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        fprintf(stderr, "usage: dct_bench FILE REPEATS\n");
+    int repeats;
+    FILE* file = openBenchInput(argc, argv, 3, 3, "dct_bench FILE REPEATS", &repeats);
+    if (!file)
         return 2;
-    }
-    FILE* file = fopen(argv[1], "rb");
-    if (!file) {
-        perror(argv[1]);
-        return 1;
-    }
-    int repeats = atoi(argv[2]);
     printFastestPass(file, repeats,
                      [](Stream* source) -> Stream* { return new DCTStream(source); });
     fclose(file);

@@ -12,16 +12,11 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 7) {
-        fprintf(stderr, "usage: flate_bench FILE REPEATS [PREDICTOR COLUMNS COLORS BITS]\n");
+    int repeats;
+    FILE* file = openBenchInput(
+        argc, argv, 3, 7, "flate_bench FILE REPEATS [PREDICTOR COLUMNS COLORS BITS]", &repeats);
+    if (!file)
         return 2;
-    }
-    FILE* file = fopen(argv[1], "rb");
-    if (!file) {
-        perror(argv[1]);
-        return 1;
-    }
-    int repeats = atoi(argv[2]);
     int params[4] = {1, 1, 1, 8};
     for (int i = 0; argc == 7 && i < 4; ++i)
         params[i] = atoi(argv[3 + i]);

@@ -10,6 +10,25 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+
+// The input file of a bench run with FILE REPEATS first among its arguments
+// (argc one of the counts allowed), with repeats set; null after a usage line
+// or a failure to open, printed on standard error.
+inline FILE* openBenchInput(int argc, char** argv, int allowedA, int allowedB, const char* usage,
+                            int* repeats) {
+    if (argc != allowedA && argc != allowedB) {
+        fprintf(stderr, "usage: %s\n", usage);
+        return nullptr;
+    }
+    FILE* file = fopen(argv[1], "rb");
+    if (!file) {
+        perror(argv[1]);
+        return nullptr;
+    }
+    *repeats = atoi(argv[2]);
+    return file;
+}
 
 template <class MakeStream> void printFastestPass(FILE* file, int repeats, MakeStream makeStream) {
     double best = 1e30;
