@@ -530,27 +530,54 @@ bool DCTStream::refill() {
     return true;
 }
 
+// Interleaves the components of the next row into the output, converting
+// the colours on the way: the transform is a function of each pixel alone,
+// so converting a row as it is delivered gives what converting each MCU as
+// it is decoded would, without the MCU's padding columns.
 void DCTStream::buildRowOutput() {
     size_t at = static_cast<size_t>(rowInMcuRow) * static_cast<size_t>(rowWidth);
     if (componentCount == 1) {
         memcpy(output, rows[0] + at, static_cast<size_t>(width));
         return;
     }
-    uint8_t* out = output;
-    if (componentCount == 3) {
-        const uint8_t* c0 = rows[0] + at;
-        const uint8_t* c1 = rows[1] + at;
-        const uint8_t* c2 = rows[2] + at;
-        for (int x = 0; x < width; ++x) {
-            *out++ = c0[x];
-            *out++ = c1[x];
-            *out++ = c2[x];
-        }
+    if (colorTransform != 0 && (componentCount == 3 || componentCount == 4)) {
+        convertRow(rows[0] + at, rows[1] + at, rows[2] + at,
+                   componentCount == 4 ? rows[3] + at : nullptr);
         return;
     }
+    uint8_t* out = output;
     for (int x = 0; x < width; ++x)
         for (int c = 0; c < componentCount; ++c)
             *out++ = rows[c][at + static_cast<size_t>(x)];
+}
+
+// YCbCr to RGB with 16-bit fixed-point factors (1.402, 0.34414, 0.71414 and
+// 1.772); YCCK (k not null) is the same conversion of the first three
+// components with the result inverted to CMY, K passing through.
+void DCTStream::convertRow(const uint8_t* y0, const uint8_t* cb0, const uint8_t* cr0,
+                           const uint8_t* k) {
+    const int n = width;
+    uint8_t* out = output;
+    for (int x = 0; x < n; ++x) {
+        int yy = y0[x] * 65536;
+        int cb = cb0[x] - 128;
+        int cr = cr0[x] - 128;
+        uint8_t red = clip((yy + 91881 * cr + 32768) >> 16);
+        uint8_t green = clip((yy - 22553 * cb - 46802 * cr + 32768) >> 16);
+        uint8_t blue = clip((yy + 116130 * cb + 32768) >> 16);
+        if (!k) {
+            out[0] = red;
+            out[1] = green;
+            out[2] = blue;
+            out += 3;
+        } else {
+            out[0] = static_cast<uint8_t>(255 - red);
+            out[1] = static_cast<uint8_t>(255 - green);
+            out[2] = static_cast<uint8_t>(255 - blue);
+            out[3] = k[x];
+            out += 4;
+        }
+    }
 }
 
 // The last row is followed by the end-of-image marker; its absence is
@@ -595,8 +622,6 @@ bool DCTStream::decodeMcuRow() {
         if (!decodeMcu(x1))
             return false;
         --restartCounter;
-        if (colorTransform != 0)
-            convertColors(x1);
     }
     return true;
 }
@@ -640,37 +665,6 @@ void DCTStream::placeBlock(int component, int x, int y0, int hRep, int vRep,
         }
         for (int dy = 1; dy < vRep; ++dy)
             memcpy(line + static_cast<size_t>(dy) * rowWidth, line, static_cast<size_t>(8 * hRep));
-    }
-}
-
-// YCbCr to RGB with 16-bit fixed-point factors (1.402, 0.34414, 0.71414 and
-// 1.772); YCCK is the same conversion of the first three components with
-// the result inverted to CMY, K passing through.
-void DCTStream::convertColors(int x1) {
-    if (componentCount != 3 && componentCount != 4)
-        return;
-    for (int r = 0; r < mcuHeight; ++r) {
-        size_t at = static_cast<size_t>(r) * rowWidth + static_cast<size_t>(x1);
-        uint8_t* p0 = rows[0] + at;
-        uint8_t* p1 = rows[1] + at;
-        uint8_t* p2 = rows[2] + at;
-        for (int x = 0; x < mcuWidth; ++x) {
-            int yy = p0[x] * 65536;
-            int cb = p1[x] - 128;
-            int cr = p2[x] - 128;
-            uint8_t red = clip((yy + 91881 * cr + 32768) >> 16);
-            uint8_t green = clip((yy - 22553 * cb - 46802 * cr + 32768) >> 16);
-            uint8_t blue = clip((yy + 116130 * cb + 32768) >> 16);
-            if (componentCount == 3) {
-                p0[x] = red;
-                p1[x] = green;
-                p2[x] = blue;
-            } else {
-                p0[x] = static_cast<uint8_t>(255 - red);
-                p1[x] = static_cast<uint8_t>(255 - green);
-                p2[x] = static_cast<uint8_t>(255 - blue);
-            }
-        }
     }
 }
 

@@ -6,7 +6,8 @@
 // The decoder holds one row of MCUs at a time: per component, MCU-height rows
 // of the width rounded up to whole MCUs, each sample already replicated to
 // the full resolution. A refill hands over one image row of interleaved
-// pixels, decoding the next MCU row when the current one is used up. Every
+// pixels, colours converted, decoding the next MCU row when the current one
+// is used up. Every
 // step is integer arithmetic: a fixed-point inverse DCT and a fixed-point
 // colour conversion. Restart parses the headers again from the start of the
 // data; any failure ends the stream there, and the rows delivered before it
@@ -99,7 +100,7 @@ private:
     bool readRestartMarker();
     bool decodeMcu(int x1);
     void placeBlock(int component, int x, int y, int hRep, int vRep, const uint8_t* samples);
-    void convertColors(int x1);
+    void convertRow(const uint8_t* y0, const uint8_t* cb0, const uint8_t* cr0, const uint8_t* k);
     void checkTrailer();
     void buildRowOutput();
 
