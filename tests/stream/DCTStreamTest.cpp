@@ -420,6 +420,22 @@ TEST(DCTStream, RestartParsesAgainAndDeliversTheSameRows) {
     fclose(f);
 }
 
+TEST(DCTStream, FilterChainBuildsItUnderBothNames) {
+    FILE* f = fileWithBytes(greyImage(8, 8, flatBlocks({80}) + eoi));
+    for (const char* name : {"DCTDecode", "DCT"}) {
+        PdfObject params;
+        params.setNull();
+        FileStream* file = fileRegion(f, 0, -1);
+        Stream* chain = file->createFilter(name, file, &params);
+        ASSERT_EQ(chain->getStreamKind(), StreamType::DCT) << name;
+        EXPECT_EQ(static_cast<DCTStream*>(chain)->innerStream(), file) << name;
+        chain->restart();
+        EXPECT_EQ(readAll(chain), std::string(64, static_cast<char>(138))) << name;
+        delete chain;
+    }
+    fclose(f);
+}
+
 // An inline image's data is read a byte at a time: what follows the end of
 // the JPEG data stays in the content for the interpreter.
 TEST(DCTStream, InlineDataIsNotReadPastItsEnd) {
