@@ -403,6 +403,48 @@ TEST(DCTStream, LargestFrameEndsWithItsData) {
     EXPECT_EQ(texts(d.messages), "Bad DCT data: missing 00 after ff\n");
 }
 
+// Damage anywhere in the data ends in a message or short rows, never in a
+// read outside the buffers or more rows than the frame has: every byte of a
+// colour image with 2 x 2 sampling and restarts, replaced by values that
+// matter to the header and coded-data rules.
+TEST(DCTStream, DamagedBytesEndSafely) {
+    CodedBits b;
+    std::string coded;
+    for (int mcu = 0; mcu < 4; ++mcu) {
+        if (mcu == 2) {
+            coded += b.take() + "\xff\xd0";
+        }
+        for (int block = 0; block < 6; ++block) {
+            b.dc(block == 0 || mcu == 2 ? 40 : 0);
+            b.symbol(0x12);
+            b.amplitude(-3, 2);
+            b.symbol(0xf0);
+            b.symbol(0x05);
+            b.amplitude(17, 5);
+            b.endOfBlock();
+        }
+    }
+    coded += b.take() + eoi;
+    const std::string jpeg = soi + tables() + segment(0xdd, word(2)) +
+                             frameHeader(32, 32, {{1, 0x22, 0}, {2, 0x11, 0}, {3, 0x11, 0}}) +
+                             scanHeader({1, 2, 3}) + coded;
+    const size_t full = 32u * 32 * 3;
+    Decoded intact = decode(jpeg);
+    ASSERT_EQ(intact.messages, "");
+    ASSERT_EQ(intact.samples.size(), full);
+    const int values[] = {0x00, 0x04, 0x11, 0x44, 0xd9, 0xff};
+    for (size_t at = 0; at < jpeg.size(); ++at) {
+        for (int v : values) {
+            std::string damaged = jpeg;
+            damaged[at] = static_cast<char>(v);
+            Decoded d = decode(damaged);
+            EXPECT_LE(d.samples.size(), full) << at << " " << v;
+            EXPECT_EQ(d.samples.size() % 3, 0u) << at << " " << v;
+        }
+        EXPECT_LE(decode(jpeg.substr(0, at)).samples.size(), full) << at;
+    }
+}
+
 TEST(DCTStream, RestartParsesAgainAndDeliversTheSameRows) {
     settings.quiet = 0;
     initErrorReporting();
