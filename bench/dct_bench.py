@@ -4,10 +4,11 @@
 Builds the libraries in Release mode (into build-bench/, or --build DIR),
 compiles bench/dct_bench.cpp against them, and encodes a picture of a few
 megapixels (smooth gradients, edges and noise) with cjpeg in several forms.
-For each it prints the decoder's rate in megapixels per second and djpeg's
-on the same file in the same run (replicating upsampling, integer
-transform, output to /dev/null), and the ratio of our time to djpeg's (1.0 =
-as fast, 2.0 = twice as slow). djpeg's time is that of a whole run less the
+For each it prints the decoder's rate in megapixels per second, read one
+getNextChar per byte as the converter's sample readers do and read in blocks
+(the decoding alone), and djpeg's on the same file in the same run (replicating upsampling, integer
+transform, output to /dev/null), and the ratios of our times to djpeg's (1.0
+= as fast, 2.0 = twice as slow). djpeg's time is that of a whole run less the
 run of an 8 x 8 image, so that the start of the process does not count. The
 best of REPEATS passes counts on both sides.
 
@@ -85,7 +86,8 @@ def main():
         ("grey, quality 85", ["-grayscale", "-quality", "85"]),
     ]
     megapixels = args.width * args.height / 1e6
-    print("%-28s %8s %10s %11s %7s" % ("sample", "KB", "ours MP/s", "djpeg MP/s", "ratio"))
+    print("%-28s %7s %10s %10s %11s %7s %7s" % ("sample", "KB", "bytes MP/s", "block MP/s",
+                                                "djpeg MP/s", "ratio", "ratio"))
     with tempfile.TemporaryDirectory() as work:
         source = os.path.join(work, "in.ppm")
         with open(source, "wb") as f:
@@ -98,13 +100,13 @@ def main():
         for name, options in samples:
             path = os.path.join(work, "sample.jpg")
             subprocess.run([cjpeg] + options + ["-outfile", path, source], check=True)
-            out = subprocess.run([harness, path, str(args.repeats)], check=True,
-                                 capture_output=True, text=True).stdout.split()
-            ours = float(out[1])
+            ours = [float(subprocess.run([harness, path, str(args.repeats)] + mode, check=True,
+                                         capture_output=True, text=True).stdout.split()[1])
+                    for mode in ([], ["blocks"])]
             theirs = max(djpeg_seconds(djpeg, path, args.repeats) - start_up, 1e-6)
-            print("%-28s %8d %10.1f %11.1f %7.2f" % (
-                name, os.path.getsize(path) // 1024, megapixels / ours, megapixels / theirs,
-                ours / theirs))
+            print("%-28s %7d %10.1f %10.1f %11.1f %7.2f %7.2f" % (
+                name, os.path.getsize(path) // 1024, megapixels / ours[0], megapixels / ours[1],
+                megapixels / theirs, ours[0] / theirs, ours[1] / theirs))
 
 
 if __name__ == "__main__":

@@ -1,14 +1,16 @@
 // The timing loop of the decoder benches: full passes over a fresh chain
 // made by makeStream (a decoder over a FileStream of the file), each read as
-// the converter reads it, one getNextChar per decoded byte. Prints
-// "bytes seconds checksum" for the fastest of repeats passes; the checksum
-// keeps the reading from being optimised away.
+// the converter's sample readers read it, one getNextChar per decoded byte,
+// or with blocks set by read() in blocks of 4096 bytes. Prints "bytes
+// seconds checksum" for the fastest of repeats passes; the checksum keeps
+// the reading from being optimised away.
 #pragma once
 
 #include "pdf/PdfObject.h"
 #include "stream/FileStream.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,7 +32,8 @@ inline FILE* openBenchInput(int argc, char** argv, int allowedA, int allowedB, c
     return file;
 }
 
-template <class MakeStream> void printFastestPass(FILE* file, int repeats, MakeStream makeStream) {
+template <class MakeStream>
+void printFastestPass(FILE* file, int repeats, MakeStream makeStream, bool blocks = false) {
     double best = 1e30;
     long long bytes = 0;
     unsigned sum = 0;
@@ -41,8 +44,17 @@ template <class MakeStream> void printFastestPass(FILE* file, int repeats, MakeS
         auto start = std::chrono::steady_clock::now();
         stream->restart();
         bytes = 0;
-        for (int c; (c = stream->getNextChar()) >= 0; ++bytes)
-            sum += static_cast<unsigned>(c);
+        if (blocks) {
+            uint8_t buffer[4096];
+            for (int n; (n = stream->read(buffer, static_cast<int>(sizeof(buffer)))) > 0;) {
+                bytes += n;
+                for (int i = 0; i < n; ++i)
+                    sum += buffer[i];
+            }
+        } else {
+            for (int c; (c = stream->getNextChar()) >= 0; ++bytes)
+                sum += static_cast<unsigned>(c);
+        }
         std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (took.count() < best)
             best = took.count();
