@@ -5,10 +5,10 @@ Builds the libraries in Release mode (into build-bench/, or --build DIR),
 compiles bench/dct_bench.cpp against them, and encodes a picture of a few
 megapixels (smooth gradients, edges and noise) with cjpeg in several forms.
 For each it prints the decoder's rate in megapixels per second, read one
-getNextChar per byte as the converter's sample readers do and read in blocks
-(the decoding alone), and djpeg's on the same file in the same run (replicating upsampling, integer
-transform, output to /dev/null), and the ratios of our times to djpeg's (1.0
-= as fast, 2.0 = twice as slow). djpeg's time is that of a whole run less the
+getNextChar per byte as the converter's sample readers do, and djpeg's on
+the same file in the same run (replicating upsampling, integer
+transform, output to /dev/null), and the ratio of our time to djpeg's (1.0 =
+as fast, 2.0 = twice as slow). djpeg's time is that of a whole run less the
 run of an 8 x 8 image, so that the start of the process does not count. The
 best of REPEATS passes counts on both sides.
 
@@ -30,13 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
 
-from harness_build import build_harness  # noqa: E402
-
-LIBRARIES = ["stream", "pdf", "crypto", "base"]
-
-
-def build(build_dir, jobs):
-    return build_harness(build_dir, jobs, LIBRARIES, "dct_bench.cpp")
+from flate_bench import build  # noqa: E402
 
 
 def picture(width, height):
@@ -78,7 +72,7 @@ def main():
     cjpeg, djpeg = shutil.which("cjpeg"), shutil.which("djpeg")
     if not cjpeg or not djpeg:
         sys.exit("cjpeg and djpeg are needed (Debian package libjpeg-turbo-progs)")
-    harness = build(args.build, args.jobs)
+    harness = build(args.build, args.jobs, "dct_bench")
     samples = [
         ("colour 4:2:0, quality 85", ["-sample", "2x2", "-quality", "85"]),
         ("colour 4:4:4, quality 95", ["-sample", "1x1", "-quality", "95"]),
@@ -86,8 +80,7 @@ def main():
         ("grey, quality 85", ["-grayscale", "-quality", "85"]),
     ]
     megapixels = args.width * args.height / 1e6
-    print("%-28s %7s %10s %10s %11s %7s %7s" % ("sample", "KB", "bytes MP/s", "block MP/s",
-                                                "djpeg MP/s", "ratio", "ratio"))
+    print("%-28s %7s %10s %11s %7s" % ("sample", "KB", "ours MP/s", "djpeg MP/s", "ratio"))
     with tempfile.TemporaryDirectory() as work:
         source = os.path.join(work, "in.ppm")
         with open(source, "wb") as f:
@@ -100,13 +93,13 @@ def main():
         for name, options in samples:
             path = os.path.join(work, "sample.jpg")
             subprocess.run([cjpeg] + options + ["-outfile", path, source], check=True)
-            ours = [float(subprocess.run([harness, path, str(args.repeats)] + mode, check=True,
-                                         capture_output=True, text=True).stdout.split()[1])
-                    for mode in ([], ["blocks"])]
+            out = subprocess.run([harness, path, str(args.repeats)], check=True,
+                                 capture_output=True, text=True).stdout.split()
+            ours = float(out[1])
             theirs = max(djpeg_seconds(djpeg, path, args.repeats) - start_up, 1e-6)
-            print("%-28s %7d %10.1f %10.1f %11.1f %7.2f %7.2f" % (
-                name, os.path.getsize(path) // 1024, megapixels / ours[0], megapixels / ours[1],
-                megapixels / theirs, ours[0] / theirs, ours[1] / theirs))
+            print("%-28s %7d %10.1f %11.1f %7.2f" % (
+                name, os.path.getsize(path) // 1024, megapixels / ours, megapixels / theirs,
+                ours / theirs))
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 
 #include "base/ErrorReport.h"
 #include "base/Memory.h"
-#include "stream/FileStream.h"
+#include "stream/SubStream.h"
 
 #include <cstring>
 
@@ -124,7 +124,7 @@ template <class Int> void inverseTransform(const int* coefficients, uint8_t* sam
 
 DCTStream::DCTStream(Stream* inner)
     : FilterStream(inner),
-      blockReads(dynamic_cast<FileStream*>(inner->getSourceStream()) != nullptr),
+      blockReads(dynamic_cast<SubStream*>(inner) == nullptr),
       inputNext(inputBuffer), inputEnd(inputBuffer), width(0), height(0), mcuWidth(0), mcuHeight(0),
       componentCount(0), colorTransform(0), adobeSeen(false), restartInterval(0), rows{},
       rowWidth(0), rowsAllocated(0), y(0), rowInMcuRow(0), output(nullptr), outputSize(0),

@@ -14,10 +14,10 @@
 // stand.
 //
 // The image extraction never decodes JPEG data: it copies the encoded bytes
-// from innerStream(). Over a file region the encoded bytes are fetched in
-// blocks; over anything else (an inline image's data above all) a byte is
-// read only when the decoder needs it, so nothing behind the end of the JPEG
-// data is consumed.
+// from innerStream(). The encoded bytes are fetched in blocks, except over a
+// SubStream (an inline image's data, read on from the page's content): there
+// a byte is read only when the decoder needs it, so nothing behind the end
+// of the JPEG data is consumed.
 #pragma once
 
 #include "stream/FilterStream.h"
@@ -117,7 +117,8 @@ private:
     // largest: the largest magnitude among the coefficients.
     static void inverseDct(const int* coefficients, int largest, uint8_t* samples);
 
-    // Encoded input: [inputNext, inputEnd) fetched but not yet used.
+    // Encoded input: [inputNext, inputEnd) fetched but not yet used; none is
+    // fetched ahead over a SubStream.
     bool blockReads;
     uint8_t inputBuffer[4096];
     const uint8_t* inputNext;
