@@ -26,6 +26,16 @@ template <class Rows> void writeRows(HtmlFile* out, int height, Rows* rows) {
     checkedFree(row);
 }
 
+// The next byte of in, written to out as well; -1 at the end of the data.
+int passByte(HtmlFile* out, Stream* in) {
+    int c = in->getNextChar();
+    if (c >= 0) {
+        char byte = static_cast<char>(c);
+        out->write(&byte, 1);
+    }
+    return c;
+}
+
 // Copies n bytes of a segment; false when the data ends first.
 bool copyBytes(HtmlFile* out, Stream* in, int n) {
     char buffer[256];
@@ -70,36 +80,23 @@ void ImageFiles::copyJpeg(HtmlFile* out, Stream* encoded, bool stopAtEndOfImage)
             out->write(reinterpret_cast<const char*>(buffer), n);
         return;
     }
-    char byte;
-    for (int c; (c = encoded->getNextChar()) >= 0;) {
-        byte = static_cast<char>(c);
-        out->write(&byte, 1);
+    for (int c; (c = passByte(out, encoded)) >= 0;) {
         if (c != 0xff)
             continue;
         int code;
-        do {
-            code = encoded->getNextChar();
-            if (code < 0)
-                return;
-            byte = static_cast<char>(code);
-            out->write(&byte, 1);
-        } while (code == 0xff);
-        if (code == 0xd9)
+        do
+            code = passByte(out, encoded);
+        while (code == 0xff);
+        if (code < 0 || code == 0xd9)
             return;
         bool standalone =
             code == 0x00 || code == 0x01 || code == 0xd8 || (code >= 0xd0 && code <= 0xd7);
         if (standalone)
             continue;
-        int high = encoded->getNextChar();
-        int low = high < 0 ? -1 : encoded->getNextChar();
-        if (high < 0)
-            return;
-        byte = static_cast<char>(high);
-        out->write(&byte, 1);
+        int high = passByte(out, encoded);
+        int low = high < 0 ? -1 : passByte(out, encoded);
         if (low < 0)
             return;
-        byte = static_cast<char>(low);
-        out->write(&byte, 1);
         int length = (high << 8) | low;
         if (length > 2 && !copyBytes(out, encoded, length - 2))
             return;
