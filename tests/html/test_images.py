@@ -318,6 +318,8 @@ class InlineImagesTest(ImageTestCase):
     def test_complex_layout(self):
         result = self.run_on(self.inline_pages(), "-c")
         self.assertEqual(result.status, 0)
+        if b"Unknown filter 'AHx'" not in result.stderr:
+            self.assertEqual(self.read("doc-1_5.ppm"), ppm(2, 1, [0] * 3 + [255] * 3))
         self.assert_all_text(self.read("doc-1.html"))
         self.assertEqual(self.read("doc-1_1.pbm"), b"P4\n10 2\n\xc0\x40\x3f\x80")
         self.assertEqual(self.read("doc-1_2.ppm"), ppm(3, 1, [0] * 3 + [128] * 3 + [255] * 3))
