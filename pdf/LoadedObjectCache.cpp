@@ -1,24 +1,20 @@
 #include "pdf/LoadedObjectCache.h"
 
-LoadedObjectCache::~LoadedObjectCache() {
-    for (auto& entry : objects) {
-        entry.second.object->clear();
-        delete entry.second.object;
-    }
-}
+#include <utility>
 
 const PdfObject* LoadedObjectCache::find(int num, int gen) const {
     auto it = objects.find(keyOf(num, gen));
-    return it == objects.end() ? nullptr : it->second.object;
+    return it == objects.end() ? nullptr : &it->second.object;
 }
 
 void LoadedObjectCache::keep(int num, int gen, const PdfObject* object, int64_t cost) {
     uint64_t key = keyOf(num, gen);
     if (objects.count(key))
         return;
-    PdfObject* copy = new PdfObject();
-    object->duplicate(copy);
-    objects[key] = Kept{copy, cost};
+    Kept kept;
+    object->duplicate(&kept.object);
+    kept.cost = cost;
+    objects.emplace(key, std::move(kept));
     order.push_back(key);
     used += cost;
     while (used > budget && order.size() > 1)
@@ -32,7 +28,5 @@ void LoadedObjectCache::dropOldest() {
     if (it == objects.end())
         return;
     used -= it->second.cost;
-    it->second.object->clear();
-    delete it->second.object;
     objects.erase(it);
 }

@@ -18,7 +18,6 @@
 class LoadedObjectCache {
 public:
     explicit LoadedObjectCache(int64_t budgetBytes) : budget(budgetBytes) {}
-    ~LoadedObjectCache();
 
     LoadedObjectCache(const LoadedObjectCache&) = delete;
     LoadedObjectCache& operator=(const LoadedObjectCache&) = delete;
@@ -35,7 +34,7 @@ private:
         return (static_cast<uint64_t>(static_cast<uint32_t>(num)) << 32) | static_cast<uint32_t>(gen);
     }
     struct Kept {
-        PdfObject* object;
+        PdfObject object;
         int64_t cost;
     };
     void dropOldest();

@@ -570,9 +570,7 @@ void XrefTable::preferTrailerOfCatalog() {
         const RootCandidate& c = rootCandidates[i];
         PdfObject root;
         loadObject(c.num, c.gen, &root);
-        bool isCatalog = root.isTypedDict("Catalog");
-        root.clear();
-        if (!isCatalog)
+        if (!root.isTypedDict("Catalog"))
             continue;
         if (i + 1 != rootCandidates.size()) {
             noteRebuiltTrailer(c.pos, c.end);
