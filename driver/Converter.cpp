@@ -3,6 +3,7 @@
 #include "base/ConfigParams.h"
 #include "base/ErrorReport.h"
 #include "base/Memory.h"
+#include "base/TemporaryFiles.h"
 #include "html/HtmlOutputDev.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/XrefTable.h"
@@ -118,6 +119,7 @@ int convertPages(PdfDocument* document, const char* pdfName, const char* htmlNam
 
 int runConverter(int argc, char* argv[]) {
     std::set_new_handler(outOfMemory);
+    removeTemporaryFilesOnSignals();
     bool ok = parseOptions(optionTable, &argc, argv);
     int positional = argc - 1;
     if (!ok || positional < 1 || positional > 2 || settings.showUsage) {
