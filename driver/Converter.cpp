@@ -130,6 +130,7 @@ int runConverter(int argc, char* argv[]) {
     const char* htmlName = positional == 2 ? argv[2] : nullptr;
 
     initErrorReporting();
+    startMessageWindows();
     loadConfig(configFileName);
 
     // The document's table becomes the active one once it is read.
@@ -140,5 +141,6 @@ int runConverter(int argc, char* argv[]) {
     delete document;
 
     freeConfig();
+    endMessageWindow();
     return status;
 }
