@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -134,4 +137,93 @@ TEST(CCITTFaxStream, DecodesRowsAsTheCodesSay) {
         EXPECT_EQ(run.data, row.data) << row.name;
         EXPECT_EQ(run.messages, row.messages) << row.name;
     }
+}
+
+namespace {
+
+std::string fileBytes(const std::string& path) {
+    std::string bytes;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+        char block[4096];
+        for (size_t n; (n = fread(block, 1, sizeof block, f)) > 0;)
+            bytes.append(block, n);
+        fclose(f);
+    }
+    return bytes;
+}
+
+// The offset and the two bytes of the first difference, for a short report
+// on images of many kilobytes.
+std::string firstDifference(const std::string& got, const std::string& expected) {
+    size_t i = 0;
+    while (i < got.size() && i < expected.size() && got[i] == expected[i])
+        ++i;
+    if (i == got.size() && i == expected.size())
+        return "";
+    char text[96];
+    snprintf(text, sizeof text, "sizes %zu and %zu, first difference at %zu", got.size(),
+             expected.size(), i);
+    return text;
+}
+
+} // namespace
+
+// Images coded by a standard encoder (libtiff's tiffcp, run by fax_images.py
+// beside this file) decode to the bitmaps they were made from: Group 4, and
+// Group 3 one-dimensional and mixed, with end-of-line codes, with fill bits
+// before them, and with byte alignment; counted rows or the end of the data.
+TEST(CCITTFaxStream, DecodesImagesOfAStandardEncoder) {
+    std::string here = __FILE__;
+    here = here.substr(0, here.rfind('/'));
+    char dirTemplate[] = "/tmp/fax-images-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    std::string dir = dirTemplate;
+    std::string command = "python3 '" + here + "/fax_images.py' '" + dir + "'";
+    FILE* script = popen(command.c_str(), "r");
+    ASSERT_NE(script, nullptr);
+    std::string said;
+    for (int c; (c = fgetc(script)) != EOF;)
+        said += static_cast<char>(c);
+    int status = pclose(script);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << said;
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+
+    FILE* cases = fopen((dir + "/cases.txt").c_str(), "r");
+    ASSERT_NE(cases, nullptr);
+    char strip[512], bitmap[512];
+    FaxParams p;
+    int eol, align, eob, black, count = 0;
+    while (fscanf(cases, "%511s %511s %d %d %d %d %d %d %d", strip, bitmap, &p.k, &eol, &align,
+                  &p.columns, &p.rows, &eob, &black) == 9) {
+        p.endOfLine = eol;
+        p.byteAlign = align;
+        p.endOfBlock = eob;
+        p.blackIs1 = black;
+        // The bitmap has 1 for black and 0 behind each row; the decoder gives
+        // 1 for white and 0 behind each row, both inverted with BlackIs1.
+        std::string expected = fileBytes(bitmap);
+        size_t rowBytes = (p.columns + 7) / 8;
+        unsigned char behind = static_cast<unsigned char>(0xff >> (p.columns % 8 ? p.columns % 8 : 8));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(expected[i]);
+            if (!p.blackIs1)
+                c = static_cast<unsigned char>(~c);
+            if (i % rowBytes == rowBytes - 1)
+                c = static_cast<unsigned char>(p.blackIs1 ? c | behind : c & ~behind);
+            expected[i] = static_cast<char>(c);
+        }
+        FilterRun run = runFilter(fileBytes(strip), fax(p));
+        std::string name = std::string(strip) + " K " + std::to_string(p.k) + " EndOfLine " +
+                           std::to_string(eol) + " EncodedByteAlign " + std::to_string(align) +
+                           " EndOfBlock " + std::to_string(eob);
+        EXPECT_EQ(firstDifference(run.data, expected), "") << name;
+        EXPECT_EQ(run.messages, "") << name;
+        ++count;
+    }
+    fclose(cases);
+    EXPECT_EQ(count, 42);
+    std::filesystem::remove_all(dir);
 }
