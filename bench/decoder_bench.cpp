@@ -7,12 +7,12 @@
 //
 // Prints "bytes seconds checksum" for the fastest of REPEATS full passes.
 // Built and run by decoder_bench.py; not part of the build.
+#include "bench/fastest_pass.h"
 #include "stream/ASCII85Stream.h"
 #include "stream/CCITTFaxStream.h"
 #include "stream/FileStream.h"
 #include "stream/FlateStream.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,10 +30,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int repeats = atoi(argv[3]);
-    double best = 1e30;
-    long long bytes = 0;
-    unsigned sum = 0;
-    for (int r = 0; r < repeats; ++r) {
+    printFastestPass(repeats, [&] {
         PdfObject none;
         none.setNull();
         Stream* stream = new FileStream(file, 0, -1, &none);
@@ -44,17 +41,8 @@ int main(int argc, char** argv) {
             stream = new ASCII85Stream(stream);
         if (!strcmp(argv[1], "a85flate"))
             stream = new FlateStream(stream, 1, 1, 1, 8);
-        auto start = std::chrono::steady_clock::now();
-        stream->restart();
-        bytes = 0;
-        for (int c; (c = stream->getNextChar()) >= 0; ++bytes)
-            sum += static_cast<unsigned>(c);
-        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        if (took.count() < best)
-            best = took.count();
-        delete stream;
-    }
-    printf("%lld %.6f %u\n", bytes, best, sum);
+        return stream;
+    });
     fclose(file);
     return 0;
 }

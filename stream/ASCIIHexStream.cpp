@@ -1,22 +1,12 @@
 #include "stream/ASCIIHexStream.h"
 
 #include "base/ErrorReport.h"
+#include "base/HexDigit.h"
 
 namespace {
 
 bool isHexSpace(int c) {
     return (c >= 9 && c <= 13) || c == ' ';
-}
-
-// 0..15, or -1 for a character that is no hexadecimal digit.
-int hexDigit(int c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 } // namespace
@@ -59,7 +49,7 @@ int ASCIIHexStream::decodePair(HeldByte& bad) {
     int value = 0;
     const int pair[2] = {first, second};
     for (int c : pair) {
-        int digit = hexDigit(c);
+        int digit = hexDigitValue(c);
         if (digit < 0) {
             bad.codes[bad.count] = c;
             bad.positions[bad.count] = input.offset();

@@ -10,25 +10,6 @@
 
 namespace {
 
-// Bytes from a text of 0s and 1s (other characters only space the codes
-// out), the last byte completed with 0 bits.
-std::string bits(const std::string& text) {
-    std::string out;
-    int count = 0, byte = 0;
-    for (char c : text) {
-        if (c != '0' && c != '1')
-            continue;
-        byte = byte * 2 + (c - '0');
-        if (++count == 8) {
-            out += static_cast<char>(byte);
-            count = byte = 0;
-        }
-    }
-    if (count)
-        out += static_cast<char>(byte << (8 - count));
-    return out;
-}
-
 struct FaxParams {
     int k = 0;
     bool endOfLine = false;
@@ -133,7 +114,7 @@ TEST(CCITTFaxStream, DecodesRowsAsTheCodesSay) {
          "Error (0): Bad Columns (1048577) in CCITTFax stream\n"},
     };
     for (const Row& row : rows) {
-        FilterRun run = runFilter(bits(row.code), fax(row.params));
+        FilterRun run = runFilter(packBits(row.code), fax(row.params));
         EXPECT_EQ(run.data, row.data) << row.name;
         EXPECT_EQ(run.messages, row.messages) << row.name;
     }

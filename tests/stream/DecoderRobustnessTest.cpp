@@ -76,21 +76,6 @@ std::string randomPieces(Random& random, const std::vector<std::string>& pieces,
     return out;
 }
 
-std::string packBits(const std::string& text) {
-    std::string out;
-    int count = 0, byte = 0;
-    for (char c : text) {
-        byte = byte * 2 + (c == '1');
-        if (++count == 8) {
-            out += static_cast<char>(byte);
-            count = byte = 0;
-        }
-    }
-    if (count)
-        out += static_cast<char>(byte << (8 - count));
-    return out;
-}
-
 // Cuts at every length and flips one bit at a time in the first bytes.
 void checkDamaged(const std::string& valid, const MakeFilter& make, const std::string& name) {
     for (size_t cut = 0; cut <= valid.size(); ++cut)
