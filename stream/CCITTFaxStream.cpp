@@ -38,34 +38,40 @@ struct CodeText {
 // longer), which switch to the uncompressed mode, are left out: they read
 // as bad codes.
 const CodeText modeCodes[] = {
-    {"0001", pass},           {"001", horizontal},       {"1", vertical0},
-    {"011", verticalRight1},  {"010", verticalLeft1},    {"000011", verticalRight2},
-    {"000010", verticalLeft2}, {"0000011", verticalRight3}, {"0000010", verticalLeft3},
+    {"0001", pass},
+    {"001", horizontal},
+    {"1", vertical0},
+    {"011", verticalRight1},
+    {"010", verticalLeft1},
+    {"000011", verticalRight2},
+    {"000010", verticalLeft2},
+    {"0000011", verticalRight3},
+    {"0000010", verticalLeft3},
 };
 
 // White runs: the terminating codes 0 to 63, then the make-up codes 64 to
 // 1728, each followed by a terminating code.
 const CodeText whiteCodes[] = {
-    {"00110101", 0},    {"000111", 1},      {"0111", 2},        {"1000", 3},
-    {"1011", 4},        {"1100", 5},        {"1110", 6},        {"1111", 7},
-    {"10011", 8},       {"10100", 9},       {"00111", 10},      {"01000", 11},
-    {"001000", 12},     {"000011", 13},     {"110100", 14},     {"110101", 15},
-    {"101010", 16},     {"101011", 17},     {"0100111", 18},    {"0001100", 19},
-    {"0001000", 20},    {"0010111", 21},    {"0000011", 22},    {"0000100", 23},
-    {"0101000", 24},    {"0101011", 25},    {"0010011", 26},    {"0100100", 27},
-    {"0011000", 28},    {"00000010", 29},   {"00000011", 30},   {"00011010", 31},
-    {"00011011", 32},   {"00010010", 33},   {"00010011", 34},   {"00010100", 35},
-    {"00010101", 36},   {"00010110", 37},   {"00010111", 38},   {"00101000", 39},
-    {"00101001", 40},   {"00101010", 41},   {"00101011", 42},   {"00101100", 43},
-    {"00101101", 44},   {"00000100", 45},   {"00000101", 46},   {"00001010", 47},
-    {"00001011", 48},   {"01010010", 49},   {"01010011", 50},   {"01010100", 51},
-    {"01010101", 52},   {"00100100", 53},   {"00100101", 54},   {"01011000", 55},
-    {"01011001", 56},   {"01011010", 57},   {"01011011", 58},   {"01001010", 59},
-    {"01001011", 60},   {"00110010", 61},   {"00110011", 62},   {"00110100", 63},
-    {"11011", 64},      {"10010", 128},     {"010111", 192},    {"0110111", 256},
-    {"00110110", 320},  {"00110111", 384},  {"01100100", 448},  {"01100101", 512},
-    {"01101000", 576},  {"01100111", 640},  {"011001100", 704}, {"011001101", 768},
-    {"011010010", 832}, {"011010011", 896}, {"011010100", 960}, {"011010101", 1024},
+    {"00110101", 0},     {"000111", 1},       {"0111", 2},         {"1000", 3},
+    {"1011", 4},         {"1100", 5},         {"1110", 6},         {"1111", 7},
+    {"10011", 8},        {"10100", 9},        {"00111", 10},       {"01000", 11},
+    {"001000", 12},      {"000011", 13},      {"110100", 14},      {"110101", 15},
+    {"101010", 16},      {"101011", 17},      {"0100111", 18},     {"0001100", 19},
+    {"0001000", 20},     {"0010111", 21},     {"0000011", 22},     {"0000100", 23},
+    {"0101000", 24},     {"0101011", 25},     {"0010011", 26},     {"0100100", 27},
+    {"0011000", 28},     {"00000010", 29},    {"00000011", 30},    {"00011010", 31},
+    {"00011011", 32},    {"00010010", 33},    {"00010011", 34},    {"00010100", 35},
+    {"00010101", 36},    {"00010110", 37},    {"00010111", 38},    {"00101000", 39},
+    {"00101001", 40},    {"00101010", 41},    {"00101011", 42},    {"00101100", 43},
+    {"00101101", 44},    {"00000100", 45},    {"00000101", 46},    {"00001010", 47},
+    {"00001011", 48},    {"01010010", 49},    {"01010011", 50},    {"01010100", 51},
+    {"01010101", 52},    {"00100100", 53},    {"00100101", 54},    {"01011000", 55},
+    {"01011001", 56},    {"01011010", 57},    {"01011011", 58},    {"01001010", 59},
+    {"01001011", 60},    {"00110010", 61},    {"00110011", 62},    {"00110100", 63},
+    {"11011", 64},       {"10010", 128},      {"010111", 192},     {"0110111", 256},
+    {"00110110", 320},   {"00110111", 384},   {"01100100", 448},   {"01100101", 512},
+    {"01101000", 576},   {"01100111", 640},   {"011001100", 704},  {"011001101", 768},
+    {"011010010", 832},  {"011010011", 896},  {"011010100", 960},  {"011010101", 1024},
     {"011010110", 1088}, {"011010111", 1152}, {"011011000", 1216}, {"011011001", 1280},
     {"011011010", 1344}, {"011011011", 1408}, {"010011000", 1472}, {"010011001", 1536},
     {"010011010", 1600}, {"011000", 1664},    {"010011011", 1728},
@@ -73,40 +79,106 @@ const CodeText whiteCodes[] = {
 
 // Black runs, in the same order.
 const CodeText blackCodes[] = {
-    {"0000110111", 0},     {"010", 1},            {"11", 2},             {"10", 3},
-    {"011", 4},            {"0011", 5},           {"0010", 6},           {"00011", 7},
-    {"000101", 8},         {"000100", 9},         {"0000100", 10},       {"0000101", 11},
-    {"0000111", 12},       {"00000100", 13},      {"00000111", 14},      {"000011000", 15},
-    {"0000010111", 16},    {"0000011000", 17},    {"0000001000", 18},    {"00001100111", 19},
-    {"00001101000", 20},   {"00001101100", 21},   {"00000110111", 22},   {"00000101000", 23},
-    {"00000010111", 24},   {"00000011000", 25},   {"000011001010", 26},  {"000011001011", 27},
-    {"000011001100", 28},  {"000011001101", 29},  {"000001101000", 30},  {"000001101001", 31},
-    {"000001101010", 32},  {"000001101011", 33},  {"000011010010", 34},  {"000011010011", 35},
-    {"000011010100", 36},  {"000011010101", 37},  {"000011010110", 38},  {"000011010111", 39},
-    {"000001101100", 40},  {"000001101101", 41},  {"000011011010", 42},  {"000011011011", 43},
-    {"000001010100", 44},  {"000001010101", 45},  {"000001010110", 46},  {"000001010111", 47},
-    {"000001100100", 48},  {"000001100101", 49},  {"000001010010", 50},  {"000001010011", 51},
-    {"000000100100", 52},  {"000000110111", 53},  {"000000111000", 54},  {"000000100111", 55},
-    {"000000101000", 56},  {"000001011000", 57},  {"000001011001", 58},  {"000000101011", 59},
-    {"000000101100", 60},  {"000001011010", 61},  {"000001100110", 62},  {"000001100111", 63},
-    {"0000001111", 64},    {"000011001000", 128}, {"000011001001", 192}, {"000001011011", 256},
-    {"000000110011", 320}, {"000000110100", 384}, {"000000110101", 448}, {"0000001101100", 512},
-    {"0000001101101", 576}, {"0000001001010", 640}, {"0000001001011", 704},
-    {"0000001001100", 768}, {"0000001001101", 832}, {"0000001110010", 896},
-    {"0000001110011", 960}, {"0000001110100", 1024}, {"0000001110101", 1088},
-    {"0000001110110", 1152}, {"0000001110111", 1216}, {"0000001010010", 1280},
-    {"0000001010011", 1344}, {"0000001010100", 1408}, {"0000001010101", 1472},
-    {"0000001011010", 1536}, {"0000001011011", 1600}, {"0000001100100", 1664},
+    {"0000110111", 0},
+    {"010", 1},
+    {"11", 2},
+    {"10", 3},
+    {"011", 4},
+    {"0011", 5},
+    {"0010", 6},
+    {"00011", 7},
+    {"000101", 8},
+    {"000100", 9},
+    {"0000100", 10},
+    {"0000101", 11},
+    {"0000111", 12},
+    {"00000100", 13},
+    {"00000111", 14},
+    {"000011000", 15},
+    {"0000010111", 16},
+    {"0000011000", 17},
+    {"0000001000", 18},
+    {"00001100111", 19},
+    {"00001101000", 20},
+    {"00001101100", 21},
+    {"00000110111", 22},
+    {"00000101000", 23},
+    {"00000010111", 24},
+    {"00000011000", 25},
+    {"000011001010", 26},
+    {"000011001011", 27},
+    {"000011001100", 28},
+    {"000011001101", 29},
+    {"000001101000", 30},
+    {"000001101001", 31},
+    {"000001101010", 32},
+    {"000001101011", 33},
+    {"000011010010", 34},
+    {"000011010011", 35},
+    {"000011010100", 36},
+    {"000011010101", 37},
+    {"000011010110", 38},
+    {"000011010111", 39},
+    {"000001101100", 40},
+    {"000001101101", 41},
+    {"000011011010", 42},
+    {"000011011011", 43},
+    {"000001010100", 44},
+    {"000001010101", 45},
+    {"000001010110", 46},
+    {"000001010111", 47},
+    {"000001100100", 48},
+    {"000001100101", 49},
+    {"000001010010", 50},
+    {"000001010011", 51},
+    {"000000100100", 52},
+    {"000000110111", 53},
+    {"000000111000", 54},
+    {"000000100111", 55},
+    {"000000101000", 56},
+    {"000001011000", 57},
+    {"000001011001", 58},
+    {"000000101011", 59},
+    {"000000101100", 60},
+    {"000001011010", 61},
+    {"000001100110", 62},
+    {"000001100111", 63},
+    {"0000001111", 64},
+    {"000011001000", 128},
+    {"000011001001", 192},
+    {"000001011011", 256},
+    {"000000110011", 320},
+    {"000000110100", 384},
+    {"000000110101", 448},
+    {"0000001101100", 512},
+    {"0000001101101", 576},
+    {"0000001001010", 640},
+    {"0000001001011", 704},
+    {"0000001001100", 768},
+    {"0000001001101", 832},
+    {"0000001110010", 896},
+    {"0000001110011", 960},
+    {"0000001110100", 1024},
+    {"0000001110101", 1088},
+    {"0000001110110", 1152},
+    {"0000001110111", 1216},
+    {"0000001010010", 1280},
+    {"0000001010011", 1344},
+    {"0000001010100", 1408},
+    {"0000001010101", 1472},
+    {"0000001011010", 1536},
+    {"0000001011011", 1600},
+    {"0000001100100", 1664},
     {"0000001100101", 1728},
 };
 
 // The make-up codes 1792 to 2560 that white and black runs share, and the
 // end-of-line code, eleven 0 bits and a 1, which either run table knows.
 const CodeText sharedCodes[] = {
-    {"00000001000", 1792},  {"00000001100", 1856},  {"00000001101", 1920},
-    {"000000010010", 1984}, {"000000010011", 2048}, {"000000010100", 2112},
-    {"000000010101", 2176}, {"000000010110", 2240}, {"000000010111", 2304},
-    {"000000011100", 2368}, {"000000011101", 2432}, {"000000011110", 2496},
+    {"00000001000", 1792},  {"00000001100", 1856},           {"00000001101", 1920},
+    {"000000010010", 1984}, {"000000010011", 2048},          {"000000010100", 2112},
+    {"000000010101", 2176}, {"000000010110", 2240},          {"000000010111", 2304},
+    {"000000011100", 2368}, {"000000011101", 2432},          {"000000011110", 2496},
     {"000000011111", 2560}, {"000000000001", endOfLineCode},
 };
 
@@ -134,8 +206,7 @@ struct CodeTables {
     FaxCode black[1 << blackBits];
 };
 
-template <size_t N>
-void enter(FaxCode* table, int width, const CodeText (&codes)[N]) {
+template <size_t N> void enter(FaxCode* table, int width, const CodeText (&codes)[N]) {
     for (const CodeText& code : codes) {
         int length = static_cast<int>(strlen(code.bits));
         int prefix = 0;
@@ -167,10 +238,10 @@ CCITTFaxStream::CCITTFaxStream(Stream* inner, int k, bool endOfLineParam, bool b
                                int columnsParam, int rowsParam, bool endOfBlockParam,
                                bool blackIs1Param)
     : FilterStream(inner), encoding(k), endOfLine(endOfLineParam), byteAlign(byteAlignParam),
-      columns(columnsParam), rows(rowsParam), endOfBlock(endOfBlockParam),
-      blackIs1(blackIs1Param), input(inner), bitBuffer(0), bitCount(0), padBits(0),
-      inputEnded(false), ended(false), nextTwoDimensional(k < 0), row(0), lineSize(0),
-      codingLine(nullptr), referenceLine(nullptr), lastIndex(1), rowBytes(0), output(nullptr) {
+      columns(columnsParam), rows(rowsParam), endOfBlock(endOfBlockParam), blackIs1(blackIs1Param),
+      input(inner), bitBuffer(0), bitCount(0), padBits(0), inputEnded(false), lastRunBad(false),
+      ended(false), nextTwoDimensional(k < 0), row(0), lineSize(0), codingLine(nullptr),
+      referenceLine(nullptr), lastIndex(1), rowBytes(0), output(nullptr) {
     if (columns < 1 || columns > maxColumns) {
         reportError(getOffset(), "Bad Columns (%d) in CCITTFax stream", columns);
         ended = true;
@@ -194,9 +265,10 @@ CCITTFaxStream::~CCITTFaxStream() {
 }
 
 // Codes are read most significant bit first. look(n) shows the next n bits
-// without using them; eat(n) uses them. A code that the end of the data cuts
-// short is looked at as if 0 bits followed, which lets the tables find the
-// codes that do fit; once every bit of the data is used, look gives -1.
+// without using them; eat(n) uses them. Near the end of the data a look
+// wider than what is left shows 0 bits behind it, so that a table indexed by
+// the widest code still finds the shorter codes that fit; once every bit of
+// the data is used, look gives -1.
 int CCITTFaxStream::look(int n) {
     while (bitCount < n) {
         int c = inputEnded ? -1 : input.next();
@@ -242,7 +314,9 @@ int CCITTFaxStream::zerosAhead(int most) {
 // whole table width ahead never reads past it; without, the data may end
 // right behind the last code (an inline image's "EI" can follow), so the
 // look grows a bit at a time until a code matches. A bad code is reported
-// with the bits of the widest look and nothing is eaten.
+// with the bits of the widest look and nothing is eaten. A code that the
+// data ends inside is the end of the data, even where the 0 bits made up
+// behind it would complete one.
 int CCITTFaxStream::readCode(const FaxCode* table, int width, const char* message) {
     int bits;
     if (endOfBlock) {
@@ -250,6 +324,8 @@ int CCITTFaxStream::readCode(const FaxCode* table, int width, const char* messag
         if (bits < 0)
             return endOfData;
         const FaxCode& code = table[bits];
+        if (code.length > bitCount - padBits || (code.length == 0 && bitCount - padBits < width))
+            return endOfData;
         if (code.length > 0) {
             eat(code.length);
             return code.value;
@@ -259,6 +335,8 @@ int CCITTFaxStream::readCode(const FaxCode* table, int width, const char* messag
         for (int n = 1; n <= width; ++n) {
             bits = look(n);
             if (bits < 0)
+                return endOfData;
+            if (bitCount - padBits < n)
                 return endOfData;
             const FaxCode& code = table[bits << (width - n)];
             if (code.length == n) {
@@ -283,12 +361,12 @@ int CCITTFaxStream::readRun(bool white) {
     const CodeTables& tables = codeTables();
     int total = 0;
     for (;;) {
-        int code = white ? readCode(tables.white, whiteBits,
-                                    "Bad white code (%04x) in CCITTFax stream")
-                         : readCode(tables.black, blackBits,
-                                    "Bad black code (%04x) in CCITTFax stream");
+        int code =
+            white ? readCode(tables.white, whiteBits, "Bad white code (%04x) in CCITTFax stream")
+                  : readCode(tables.black, blackBits, "Bad black code (%04x) in CCITTFax stream");
         if (code == endOfData)
             return endOfData;
+        lastRunBad = code == badCode;
         total += code;
         if (total > longestRun)
             total = longestRun;
@@ -372,11 +450,16 @@ bool CCITTFaxStream::decodeRow() {
 bool CCITTFaxStream::decodeOneDimensional() {
     int a0 = 0;
     codingLine[0] = 0;
+    bool previousRunBad = false;
     for (bool white = true;; white = !white) {
         if (a0 + 1 >= lineSize)
             return false;
         int run = readRun(white);
-        if (run == endOfData)
+        // A bad code eats nothing: when the other colour cannot read on
+        // either, nothing will.
+        bool stuck = lastRunBad && previousRunBad;
+        previousRunBad = lastRunBad;
+        if (run == endOfData || stuck)
             return false;
         codingLine[a0 + 1] = codingLine[a0] + run;
         ++a0;
@@ -426,8 +509,9 @@ bool CCITTFaxStream::decodeTwoDimensional() {
             int first = readRun(white);
             if (first == endOfData)
                 return false;
+            bool firstBad = lastRunBad;
             int second = readRun(!white);
-            if (second == endOfData)
+            if (second == endOfData || (firstBad && lastRunBad))
                 return false;
             codingLine[a0 + 1] = position + first;
             codingLine[a0 + 2] = codingLine[a0 + 1] + second;

@@ -11,8 +11,9 @@
 // i, runs alternating from white. The row before it is the reference line of
 // a two-dimensional row. Both lines have a fixed size; a malformed row that
 // would need more entries, or would step the reference index below the
-// start of its line, ends the stream, as does the end of the data in the
-// middle of a row. A row that does not end exactly at Columns is reported
+// start of its line, ends the stream, as do two bad run codes in a row
+// (neither eats a bit, so no decoding could go on) and the end of the data
+// in the middle of a row. A row that does not end exactly at Columns is reported
 // and delivered cut to Columns pixels.
 //
 // Fill, any number of 0 bits in front of an end-of-line code, is skipped
@@ -83,14 +84,15 @@ private:
     int bitCount;
     int padBits; // how many of the newest held bits are 0s made up behind the data
     bool inputEnded;
+    bool lastRunBad; // the last run read ended in a bad code
 
     bool ended;
     bool nextTwoDimensional;
     int row;
-    int lineSize;       // entries of the coding line
+    int lineSize; // entries of the coding line
     int32_t* codingLine;
     int32_t* referenceLine; // lineSize + 2 entries
-    int lastIndex;      // index of the coding line's first entry at or beyond columns
+    int lastIndex;          // index of the coding line's first entry at or beyond columns
     int rowBytes;
     uint8_t* output;
 };

@@ -36,7 +36,7 @@ TEST(ASCIIHexStream, DecodesPairsUpToTheEndMarker) {
         {"no marker after a pair", "4142", "AB", ""},
         {"no marker after one digit", "414", "A@", ""},
         {"no marker after white space", "41 \n", "A", ""},
-        {"a NUL is no white space", std::string("4\0" "1>", 4), "\x40\x10",
+        {"a NUL is no white space", std::string("4\0001>", 4), "\x40\x10",
          "Error (2): Illegal character <00> in ASCIIHex stream\n"},
     };
     for (const Row& row : rows) {

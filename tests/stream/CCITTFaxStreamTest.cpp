@@ -85,8 +85,8 @@ TEST(CCITTFaxStream, DecodesRowsAsTheCodesSay) {
          std::string("\0\x3f", 2), ""},
         {"rows counted", rowsCounted(with(0, 8), 2), white8 + eol + white8 + eol + white8,
          "\xff\xff", ""},
-        {"rows not counted end with the data", rowsCounted(with(0, 8), 0),
-         white8 + eol + white8, "\xff\xff", ""},
+        {"rows not counted end with the data", rowsCounted(with(0, 8), 0), white8 + eol + white8,
+         "\xff\xff", ""},
         {"row past the columns is cut", with(0, 8), "01000" + rtc, "\xff",
          "Error (2): CCITTFax row is wrong length (11)\n"},
         {"bad two-dimensional code ends the stream", with(-1, 8), "1 0000001111" + times(eol, 2),
@@ -108,8 +108,14 @@ TEST(CCITTFaxStream, DecodesRowsAsTheCodesSay) {
          white8 + "000" + eol + white8 + "0000000" + times(eol, 6), "\xff\xff", ""},
         {"aligned end-of-line codes that end a byte", aligned(with(0, 2), true),
          "0111" + eol + "0111" + times(eol, 6), "\xc0\xc0", ""},
-        {"no columns", with(0, 0), white8, "",
-         "Error (0): Bad Columns (0) in CCITTFax stream\n"},
+        {"the data ends inside a row", with(0, 16), white8, "", ""},
+        {"the data ends inside a code", with(0, 8), "00000001", "", ""},
+        {"the data ends inside a code, rows counted", rowsCounted(with(0, 8), 0), "00000001", "",
+         ""},
+        {"two bad run codes end the stream", with(0, 8), "00000000 10000000 00000000 00000000", "",
+         "Error (2): Bad white code (0008) in CCITTFax stream\n"
+         "Error (2): Bad black code (0010) in CCITTFax stream\n"},
+        {"no columns", with(0, 0), white8, "", "Error (0): Bad Columns (0) in CCITTFax stream\n"},
         {"too many columns", with(0, CCITTFaxStream::maxColumns + 1), white8, "",
          "Error (0): Bad Columns (1048577) in CCITTFax stream\n"},
     };
@@ -187,7 +193,8 @@ TEST(CCITTFaxStream, DecodesImagesOfAStandardEncoder) {
         // 1 for white and 0 behind each row, both inverted with BlackIs1.
         std::string expected = fileBytes(bitmap);
         size_t rowBytes = (p.columns + 7) / 8;
-        unsigned char behind = static_cast<unsigned char>(0xff >> (p.columns % 8 ? p.columns % 8 : 8));
+        unsigned char behind =
+            static_cast<unsigned char>(0xff >> (p.columns % 8 ? p.columns % 8 : 8));
         for (size_t i = 0; i < expected.size(); ++i) {
             unsigned char c = static_cast<unsigned char>(expected[i]);
             if (!p.blackIs1)

@@ -105,7 +105,8 @@ TEST(DecoderRobustness, ASCIIHex) {
     pieces.back() = std::string(1, '\0');
     for (int i = 0; i < 2000; ++i) {
         checkRun(randomBytes(random, random.below(300)), hex, "random " + std::to_string(i));
-        checkRun(randomPieces(random, pieces, random.below(300)), hex, "pieces " + std::to_string(i));
+        checkRun(randomPieces(random, pieces, random.below(300)), hex,
+                 "pieces " + std::to_string(i));
     }
     checkDamaged("48 65 6c 6C 6f\n2c 20 77 6f 72 6c 64 21 0>", hex, "hex");
 }
@@ -125,7 +126,7 @@ TEST(DecoderRobustness, RunLength) {
     Random random{3};
     for (int i = 0; i < 4000; ++i)
         checkRun(randomBytes(random, random.below(400)), runLength, "random " + std::to_string(i));
-    checkDamaged(std::string("\x03" "abcd\xfbx\x00y\x81z\x80", 12), runLength, "run length");
+    checkDamaged(std::string("\003abcd\373x\000y\201z\200", 12), runLength, "run length");
 }
 
 TEST(DecoderRobustness, CCITTFax) {
@@ -134,11 +135,12 @@ TEST(DecoderRobustness, CCITTFax) {
     // Codes of every kind, and fill, so that random sequences reach deep
     // into the decoder: vertical, pass and horizontal modes, white and black
     // runs with make-up codes, end-of-line codes and zero bits.
-    std::vector<std::string> pieces = {
-        "1",        "011",        "010",         "000011",       "000010",     "0000011",
-        "0000010",  "0001",       "001",         "10011",        "0111",       "11",
-        "00110101", "0000110111", "11011",       "0000001111",   "00000001000", "000000011111",
-        "000000000001", "0000",   "00000000",    "0000001",      "0101",       "10"};
+    std::vector<std::string> pieces = {"1",           "011",          "010",          "000011",
+                                       "000010",      "0000011",      "0000010",      "0001",
+                                       "001",         "10011",        "0111",         "11",
+                                       "00110101",    "0000110111",   "11011",        "0000001111",
+                                       "00000001000", "000000011111", "000000000001", "0000",
+                                       "00000000",    "0000001",      "0101",         "10"};
     for (int i = 0; i < 3000; ++i) {
         int k = random.below(4) - 1 + (random.below(4) == 0 ? 3 : 0);
         bool endOfLine = random.below(2), byteAlign = random.below(3) == 0;
@@ -160,11 +162,13 @@ TEST(DecoderRobustness, CCITTFax) {
     std::string g3 = eol + "10011" + eol + "0111" + "011" + "0111" + eol + "00110101" + "000101";
     for (int i = 0; i < 6; ++i)
         g3 += eol;
-    checkDamaged(packBits(g3),
-                 [](Stream* s) { return new CCITTFaxStream(s, 0, true, false, 8, 0, true, false); },
-                 "group 3");
-    std::string g4 = "1" "001" "0111" "10" "1" "0001" "1" "010" "1" + eol + eol;
-    checkDamaged(packBits(g4),
-                 [](Stream* s) { return new CCITTFaxStream(s, -1, false, false, 8, 0, true, false); },
-                 "group 4");
+    checkDamaged(
+        packBits(g3),
+        [](Stream* s) { return new CCITTFaxStream(s, 0, true, false, 8, 0, true, false); },
+        "group 3");
+    std::string g4 = "1 001 0111 10 1 0001 1 010 1 " + eol + eol;
+    checkDamaged(
+        packBits(g4),
+        [](Stream* s) { return new CCITTFaxStream(s, -1, false, false, 8, 0, true, false); },
+        "group 4");
 }

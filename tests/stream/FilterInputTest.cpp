@@ -62,9 +62,8 @@ TEST(FilterInput, ReadsAnInnerDecoderInBlocks) {
         snprintf(pair, sizeof pair, "%02x", c);
         hexText += pair;
     }
-    FilterRun run = runFilter(hexText + ">", [](Stream* s) {
-        return new ASCII85Stream(new ASCIIHexStream(s));
-    });
+    FilterRun run = runFilter(hexText + ">",
+                              [](Stream* s) { return new ASCII85Stream(new ASCIIHexStream(s)); });
     std::string expected;
     for (int i = 0; i < 300; ++i)
         expected += "Man ";

@@ -16,6 +16,8 @@ TEST(RunLengthStream, DecodesRunsUpToTheEndCode) {
         std::string input;
         std::string data;
     } rows[] = {
+        // The byte strings are split where a letter follows an escape.
+        // clang-format off
         {"copy and repeat", "\x02" "abc\xfex\x80", "abcxxx"},
         {"nothing behind the end code", std::string("\x00" "a\x80\x00" "b", 5), "a"},
         {"longest repeat", "\x81y\x80", std::string(128, 'y')},
@@ -26,6 +28,7 @@ TEST(RunLengthStream, DecodesRunsUpToTheEndCode) {
         {"data ends inside a copy", "\x05" "ab", "ab"},
         {"data ends before a repeated byte", std::string("\x00" "a\xfe", 3), "a"},
         {"repeat of a zero byte", std::string("\xfd\x00\x80", 3), std::string(4, '\0')},
+        // clang-format on
     };
     for (const Row& row : rows) {
         FilterRun run = runFilter(row.input, runLength);
