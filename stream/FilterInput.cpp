@@ -1,10 +1,10 @@
 #include "stream/FilterInput.h"
 
-#include "stream/FilterStream.h"
+#include "stream/SubStream.h"
 
 FilterInput::FilterInput(Stream* inner)
     : stream(inner), file(dynamic_cast<FileStream*>(inner)),
-      blocks(dynamic_cast<FilterStream*>(inner) != nullptr), pos(buffer), end(buffer) {}
+      blocks(dynamic_cast<SubStream*>(inner) == nullptr), pos(buffer), end(buffer) {}
 
 int FilterInput::fetch() {
     if (!blocks)

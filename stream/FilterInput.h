@@ -5,11 +5,12 @@
 //
 // - over a file region, bytes come straight from the FileStream's own
 //   buffer through its inline read, so offset() is exact;
-// - over another decoder, whose output belongs to this chain alone, whole
-//   blocks are copied with read(), one call per block;
-// - over anything else (the data of an inline image, read on from the page's
+// - over a SubStream (the data of an inline image, read on from the page's
 //   content) one byte is read at a time, so that a filter which ends at its
-//   own end marker leaves the "EI" behind the data unread.
+//   own end marker leaves the "EI" behind the data unread;
+// - over anything else (another decoder, bytes in memory), whose data
+//   belongs to this chain alone, whole blocks are copied with read(), one
+//   call per block.
 #pragma once
 
 #include "stream/FileStream.h"
@@ -30,8 +31,8 @@ public:
         return file ? file->getNextChar() : fetch();
     }
     // The input offset of the next byte not yet taken: exact over a file
-    // region or a byte-at-a-time source, the inner decoder's own position
-    // otherwise.
+    // region or a SubStream, the inner stream's own position (up to a block
+    // ahead) otherwise.
     int64_t offset() const;
 
 private:

@@ -6,6 +6,7 @@
 #include "stream/RunLengthStream.h"
 #include "stream/SubStream.h"
 #include "support/FilterRun.h"
+#include "support/HexText.h"
 
 #include <gtest/gtest.h>
 
@@ -56,12 +57,7 @@ TEST(FilterInput, ReadsAnInnerDecoderInBlocks) {
     for (int i = 0; i < 300; ++i)
         text += "9jqo^";
     text += "~>";
-    std::string hexText;
-    for (unsigned char c : text) {
-        char pair[3];
-        snprintf(pair, sizeof pair, "%02x", c);
-        hexText += pair;
-    }
+    std::string hexText = toHex(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     FilterRun run = runFilter(hexText + ">",
                               [](Stream* s) { return new ASCII85Stream(new ASCIIHexStream(s)); });
     std::string expected;
