@@ -220,16 +220,16 @@ template <size_t N> void enter(FaxCode* table, int width, const CodeText (&codes
 }
 
 const CodeTables& codeTables() {
-    static CodeTables* tables = [] {
-        static CodeTables built = {};
+    static const CodeTables tables = [] {
+        CodeTables built = {};
         enter(built.mode, modeBits, modeCodes);
         enter(built.white, whiteBits, whiteCodes);
         enter(built.white, whiteBits, sharedCodes);
         enter(built.black, blackBits, blackCodes);
         enter(built.black, blackBits, sharedCodes);
-        return &built;
+        return built;
     }();
-    return *tables;
+    return tables;
 }
 
 } // namespace
@@ -240,8 +240,8 @@ CCITTFaxStream::CCITTFaxStream(Stream* inner, int k, bool endOfLineParam, bool b
     : FilterStream(inner), encoding(k), endOfLine(endOfLineParam), byteAlign(byteAlignParam),
       columns(columnsParam), rows(rowsParam), endOfBlock(endOfBlockParam), blackIs1(blackIs1Param),
       input(inner), bitBuffer(0), bitCount(0), padBits(0), inputEnded(false), lastRunBad(false),
-      ended(false), nextTwoDimensional(k < 0), row(0), lineSize(0), codingLine(nullptr),
-      referenceLine(nullptr), lastIndex(1), rowBytes(0), output(nullptr) {
+      ended(false), rowEndPending(false), nextTwoDimensional(k < 0), row(0), lineSize(0),
+      codingLine(nullptr), referenceLine(nullptr), lastIndex(1), rowBytes(0), output(nullptr) {
     if (columns < 1 || columns > maxColumns) {
         reportError(getOffset(), "Bad Columns (%d) in CCITTFax stream", columns);
         ended = true;
@@ -311,15 +311,16 @@ int CCITTFaxStream::zerosAhead(int most) {
 }
 
 // With EndOfBlock true the data ends with end-of-line codes, so looking a
-// whole table width ahead never reads past it; without, the data may end
-// right behind the last code (an inline image's "EI" can follow), so the
-// look grows a bit at a time until a code matches. A bad code is reported
+// whole table width ahead never reads past it; without, or over the data of
+// an inline image (whose "EI" follows it, and whose writer may have left the
+// block end out), the data may end right behind the last code, so the look
+// grows a bit at a time until a code matches. A bad code is reported
 // with the bits of the widest look and nothing is eaten. A code that the
 // data ends inside is the end of the data, even where the 0 bits made up
 // behind it would complete one.
 int CCITTFaxStream::readCode(const FaxCode* table, int width, const char* message) {
     int bits;
-    if (endOfBlock) {
+    if (endOfBlock && !input.readsByBytes()) {
         bits = look(width);
         if (bits < 0)
             return endOfData;
@@ -410,6 +411,7 @@ void CCITTFaxStream::resetDecoder() {
     bitCount = padBits = 0;
     inputEnded = false;
     ended = lineSize == 0;
+    rowEndPending = false;
     row = 0;
     nextTwoDimensional = encoding < 0;
     if (ended)
@@ -425,7 +427,14 @@ void CCITTFaxStream::resetDecoder() {
         readTagBit();
 }
 
+// The end of a row (its end-of-line code, tag bit or end of the data) is
+// read only when the next row is wanted: a reader that stops after the rows
+// it needs leaves nothing behind them read.
 bool CCITTFaxStream::refill() {
+    if (rowEndPending) {
+        rowEndPending = false;
+        readRowEnd();
+    }
     if (ended || !decodeRow())
         return false;
     paintRow();
@@ -440,7 +449,14 @@ bool CCITTFaxStream::decodeRow() {
         ended = true;
         return false;
     }
-    finishRow();
+    int last = codingLine[lastIndex];
+    if (last != columns)
+        reportError(getOffset(), "CCITTFax row is wrong length (%d)", last);
+    ++row;
+    if (!endOfBlock && row == rows)
+        ended = true;
+    else
+        rowEndPending = true;
     return true;
 }
 
@@ -553,57 +569,50 @@ bool CCITTFaxStream::decodeTwoDimensional() {
     return true;
 }
 
-// The end of a row: its length is checked, then come the alignment, the
-// end-of-line code with its tag bit, and the end of the data: with
-// EndOfBlock an end-of-facsimile block (two end-of-line codes) or, for Group
-// 3, a return to control (six), else the Rows count.
-void CCITTFaxStream::finishRow() {
-    int last = codingLine[lastIndex];
-    if (last != columns)
-        reportError(getOffset(), "CCITTFax row is wrong length (%d)", last);
+// What follows a row: the alignment, the end-of-line code with its tag bit,
+// and the end of the data: with EndOfBlock an end-of-facsimile block (two
+// end-of-line codes) or, for Group 3, a return to control (six), else the end
+// of the input (the Rows count needs no reading).
+void CCITTFaxStream::readRowEnd() {
     // Where end-of-line codes are promised, fill that runs into the next
     // byte belongs to the code and stays for skipEndOfLine; otherwise the
     // rest of the byte is dropped first.
     if (byteAlign && !(endOfLine && zerosAhead(11) == 11))
         alignToByte();
 
-    if (endOfBlock) {
-        LineEnd first = skipEndOfLine();
-        if (first == LineEnd::endOfData) {
-            ended = true;
-        } else if (first == LineEnd::none) {
-            if (encoding > 0)
-                readTagBit();
-        } else {
-            if (encoding > 0)
-                readTagBit();
-            LineEnd second = skipEndOfLine();
-            if (second == LineEnd::endOfData) {
-                ended = true;
-            } else if (second == LineEnd::code) {
-                if (encoding > 0)
-                    eat(1);
-                for (int i = 0; encoding >= 0 && i < 4; ++i) {
-                    if (skipEndOfLine() != LineEnd::code) {
-                        reportError(getOffset(), "Bad RTC code in CCITTFax stream");
-                        eat(12);
-                    }
-                    if (encoding > 0)
-                        eat(1);
-                }
-                ended = true;
-            }
-        }
-    } else if (row == rows - 1) {
-        ended = true;
-    } else {
+    if (!endOfBlock) {
         LineEnd lineEnd = skipEndOfLine();
         if (lineEnd == LineEnd::endOfData)
             ended = true;
         else if (encoding > 0)
             readTagBit();
+        return;
     }
-    ++row;
+    LineEnd first = skipEndOfLine();
+    if (first == LineEnd::endOfData) {
+        ended = true;
+        return;
+    }
+    if (encoding > 0)
+        readTagBit();
+    if (first == LineEnd::none)
+        return;
+    LineEnd second = skipEndOfLine();
+    if (second == LineEnd::endOfData) {
+        ended = true;
+    } else if (second == LineEnd::code) {
+        if (encoding > 0)
+            eat(1);
+        for (int i = 0; encoding >= 0 && i < 4; ++i) {
+            if (skipEndOfLine() != LineEnd::code) {
+                reportError(getOffset(), "Bad RTC code in CCITTFax stream");
+                eat(12);
+            }
+            if (encoding > 0)
+                eat(1);
+        }
+        ended = true;
+    }
 }
 
 // White runs become 1 bits over a row of 0s. Runs are cut to the row, and

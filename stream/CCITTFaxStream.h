@@ -13,11 +13,14 @@
 // would need more entries, or would step the reference index below the
 // start of its line, ends the stream, as do two bad run codes in a row
 // (neither eats a bit, so no decoding could go on) and the end of the data
-// in the middle of a row. A row that does not end exactly at Columns is reported
-// and delivered cut to Columns pixels.
+// in the middle of a row. A row that does not end exactly at Columns is
+// reported and delivered cut to Columns pixels.
 //
 // Fill, any number of 0 bits in front of an end-of-line code, is skipped
-// wherever an end-of-line code may stand.
+// wherever an end-of-line code may stand. What follows a row is read only
+// when the next row is wanted, and over the data of an inline image codes
+// are looked at no further than they go, so that a reader who takes the
+// rows of the image leaves the content behind them unread.
 #pragma once
 
 #include "stream/FilterInput.h"
@@ -67,7 +70,7 @@ private:
     bool decodeRow();
     bool decodeOneDimensional();
     bool decodeTwoDimensional();
-    void finishRow();
+    void readRowEnd();
     void paintRow();
 
     // Parameters.
@@ -87,6 +90,7 @@ private:
     bool lastRunBad; // the last run read ended in a bad code
 
     bool ended;
+    bool rowEndPending; // the end of the row last delivered is still to read
     bool nextTwoDimensional;
     int row;
     int lineSize; // entries of the coding line

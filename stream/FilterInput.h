@@ -30,6 +30,9 @@ public:
             return *pos++;
         return file ? file->getNextChar() : fetch();
     }
+    // True over a SubStream, where every byte taken is gone from the content
+    // behind the data.
+    bool readsByBytes() const { return !file && !blocks; }
     // The input offset of the next byte not yet taken: exact over a file
     // region or a SubStream, the inner stream's own position (up to a block
     // ahead) otherwise.

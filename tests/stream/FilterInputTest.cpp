@@ -66,3 +66,22 @@ TEST(FilterInput, ReadsAnInnerDecoderInBlocks) {
     EXPECT_EQ(run.data, expected);
     EXPECT_EQ(run.messages, "");
 }
+
+// A fax image whose writer left the block end out: a reader that takes the
+// rows it needs has had nothing read behind them.
+TEST(FilterInput, AFaxImageIsReadNoFurtherThanTheRowsTaken) {
+    FILE* f = fileWithBytes("\xc0 EI"); // two rows coded vertical 0
+    FileStream* file = fileRegion(f, 0, -1);
+    file->restart();
+    PdfObject dict;
+    dict.setNull();
+    Stream* fax =
+        new CCITTFaxStream(new SubStream(file, &dict), -1, false, false, 8, 0, true, false);
+    fax->restart();
+    EXPECT_EQ(fax->getNextChar(), 0xff);
+    EXPECT_EQ(fax->getNextChar(), 0xff);
+    EXPECT_EQ(file->getOffset(), 1);
+    delete fax;
+    delete file;
+    fclose(f);
+}
