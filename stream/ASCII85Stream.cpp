@@ -10,10 +10,9 @@ bool isBase85Space(int c) {
 
 } // namespace
 
-ASCII85Stream::ASCII85Stream(Stream* inner) : FilterStream(inner), input(inner), ended(false) {}
+ASCII85Stream::ASCII85Stream(Stream* inner) : UnitFilterStream(inner), ended(false) {}
 
-void ASCII85Stream::resetDecoder() {
-    input.reset();
+void ASCII85Stream::resetUnits() {
     ended = false;
 }
 
@@ -31,16 +30,16 @@ int ASCII85Stream::nextNonSpace() {
 // group stands for four zero bytes. A last group cut short by "~" or the end
 // of the data after k characters (k = 2 to 4) is completed with "u", the
 // largest digit, and gives k - 1 bytes; one character alone gives none. The
-// ">" behind the "~" is never read. Returns the number of bytes written.
-int ASCII85Stream::decodeGroup(uint8_t* out) {
+// ">" behind the "~" is never read.
+void ASCII85Stream::decodeGroup() {
     int c = nextNonSpace();
     if (c == '~' || c < 0) {
         ended = true;
-        return 0;
+        return;
     }
     if (c == 'z') {
-        out[0] = out[1] = out[2] = out[3] = 0;
-        return 4;
+        putRepeated(0, 4);
+        return;
     }
     uint32_t value = static_cast<uint32_t>(c - 33);
     int digits = 1;
@@ -58,15 +57,12 @@ int ASCII85Stream::decodeGroup(uint8_t* out) {
             value = value * 85 + ('u' - 33);
     }
     for (int i = 0; i < count; ++i)
-        out[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
-    return count;
+        put(static_cast<uint8_t>(value >> (24 - 8 * i)));
 }
 
-bool ASCII85Stream::refill() {
-    int n = 0;
-    while (n + 4 <= static_cast<int>(sizeof output) && !ended)
-        n += decodeGroup(output + n);
-    next = output;
-    end = output + n;
-    return n > 0;
+void ASCII85Stream::decodeUnits() {
+    while (room() >= 4 && !ended) {
+        decodeGroup();
+        endUnit();
+    }
 }

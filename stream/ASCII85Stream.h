@@ -1,7 +1,7 @@
 // The decoder of the ASCII85Decode filter: base-85 text, five characters
 // from "!" to "u" for each four bytes, up to the end marker "~>". It owns the
-// stream of text it reads (through FilterStream) and decodes up to 64 groups
-// per refill into its own buffer.
+// stream of text it reads, and decodes many groups per refill (through
+// UnitFilterStream, each group a unit).
 //
 // White space may stand anywhere, inside groups as well as between them, and
 // is skipped. Nothing is reported: characters outside the alphabet take part
@@ -9,12 +9,11 @@
 // the text ends.
 #pragma once
 
-#include "stream/FilterInput.h"
-#include "stream/FilterStream.h"
+#include "stream/UnitFilterStream.h"
 
 #include <cstdint>
 
-class ASCII85Stream final : public FilterStream {
+class ASCII85Stream final : public UnitFilterStream {
 public:
     // Takes over inner.
     explicit ASCII85Stream(Stream* inner);
@@ -22,14 +21,12 @@ public:
     StreamType getStreamKind() override { return StreamType::ASCII85; }
 
 protected:
-    bool refill() override;
-    void resetDecoder() override;
+    void decodeUnits() override;
+    void resetUnits() override;
 
 private:
     int nextNonSpace();
-    int decodeGroup(uint8_t* out);
+    void decodeGroup();
 
-    FilterInput input;
     bool ended;
-    uint8_t output[256];
 };

@@ -12,10 +12,9 @@ bool isHexSpace(int c) {
 } // namespace
 
 ASCIIHexStream::ASCIIHexStream(Stream* inner)
-    : FilterStream(inner), input(inner), ended(false), held{-1, 0, {0, 0}, {0, 0}} {}
+    : UnitFilterStream(inner), ended(false), held{-1, 0, {0, 0}, 0} {}
 
-void ASCIIHexStream::resetDecoder() {
-    input.reset();
+void ASCIIHexStream::resetUnits() {
     ended = false;
     held.value = -1;
     held.count = 0;
@@ -32,8 +31,8 @@ int ASCIIHexStream::nextNonSpace() {
 // One pair: the first digit is the high nibble. ">" or the end of the data
 // ends the stream; in second place it stands for a 0 that completes an odd
 // final digit. Returns the byte, or -1 when the stream ended before a pair;
-// illegal characters are noted in bad, with the offset where the pair was
-// read, for the caller to report.
+// illegal characters are noted in bad, with the offset behind the pair, for
+// the caller to report.
 int ASCIIHexStream::decodePair(HeldByte& bad) {
     int first = nextNonSpace();
     if (first == '>' || first < 0) {
@@ -46,14 +45,13 @@ int ASCIIHexStream::decodePair(HeldByte& bad) {
         second = '0';
     }
     bad.count = 0;
+    bad.position = input.offset();
     int value = 0;
     const int pair[2] = {first, second};
     for (int c : pair) {
         int digit = hexDigitValue(c);
         if (digit < 0) {
-            bad.codes[bad.count] = c;
-            bad.positions[bad.count] = input.offset();
-            ++bad.count;
+            bad.codes[bad.count++] = c;
             digit = 0;
         }
         value = value * 16 + digit;
@@ -63,19 +61,22 @@ int ASCIIHexStream::decodePair(HeldByte& bad) {
 
 int ASCIIHexStream::releaseHeld() {
     for (int i = 0; i < held.count; ++i)
-        reportError(held.positions[i], "Illegal character <%02x> in ASCIIHex stream",
-                    held.codes[i]);
+        reportError(held.position, "Illegal character <%02x> in ASCIIHex stream", held.codes[i]);
     int value = held.value;
     held.value = -1;
     held.count = 0;
     return value;
 }
 
-bool ASCIIHexStream::refill() {
-    int n = 0;
-    if (held.value >= 0)
-        output[n++] = static_cast<uint8_t>(releaseHeld());
-    while (n < static_cast<int>(sizeof output) && !ended) {
+// A refill stops in front of a byte spoilt by an illegal character, so that
+// its messages come when the reader reaches it.
+void ASCIIHexStream::decodeUnits() {
+    if (held.value >= 0) {
+        int64_t at = held.position;
+        put(static_cast<uint8_t>(releaseHeld()));
+        endUnit(at);
+    }
+    while (room() > 0 && !ended) {
         HeldByte bad;
         int value = decodePair(bad);
         if (value < 0)
@@ -83,13 +84,11 @@ bool ASCIIHexStream::refill() {
         if (bad.count > 0) {
             held = bad;
             held.value = value;
-            if (n > 0)
+            if (room() < capacity)
                 break;
             value = releaseHeld();
         }
-        output[n++] = static_cast<uint8_t>(value);
+        put(static_cast<uint8_t>(value));
+        endUnit();
     }
-    next = output;
-    end = output + n;
-    return n > 0;
 }

@@ -1,6 +1,7 @@
 // The decoder of the ASCIIHexDecode filter: pairs of hexadecimal digits, one
 // byte per pair, up to the end marker ">". It owns the stream of text it
-// reads (through FilterStream) and decodes it into its own 256-byte buffer.
+// reads, and decodes many pairs per refill (through UnitFilterStream, each
+// pair a unit).
 //
 // White space between digits is skipped. A character that is no digit is
 // reported, once per character, and counts as 0 in its place; so that the
@@ -10,12 +11,11 @@
 // completed with 0, and no byte is made up behind it.
 #pragma once
 
-#include "stream/FilterInput.h"
-#include "stream/FilterStream.h"
+#include "stream/UnitFilterStream.h"
 
 #include <cstdint>
 
-class ASCIIHexStream final : public FilterStream {
+class ASCIIHexStream final : public UnitFilterStream {
 public:
     // Takes over inner.
     explicit ASCIIHexStream(Stream* inner);
@@ -23,18 +23,18 @@ public:
     StreamType getStreamKind() override { return StreamType::ASCIIHex; }
 
 protected:
-    bool refill() override;
-    void resetDecoder() override;
+    void decodeUnits() override;
+    void resetUnits() override;
 
 private:
     // A byte whose pair held an illegal character, decoded ahead with its
-    // messages: the byte, and for each message the character and the offset
-    // at which it was found.
+    // messages: the byte, the characters to report and the offset behind the
+    // pair, where they were found.
     struct HeldByte {
         int value; // -1: none
         int count;
         int codes[2];
-        int64_t positions[2];
+        int64_t position;
     };
 
     int nextNonSpace();
@@ -42,8 +42,6 @@ private:
     // Reports the held byte's messages and hands the byte over.
     int releaseHeld();
 
-    FilterInput input;
     bool ended;
     HeldByte held;
-    uint8_t output[256];
 };

@@ -145,6 +145,17 @@ class AsciiFiltersTest(unittest.TestCase):
         self.assertEqual(result.stderr.replace(b"Page-1\n", b""), message)
         self.assertIn(b"Line 79 went through the filters", result.stdout)
 
+    def test_damaged_flate_data_under_base_85_is_reported_where_its_text_ends(self):
+        self.plain()
+        text = a85_encode(zlib.compress(CONTENT)[:-300])
+        pdf = document(text, Filter=["ASCII85Decode", "FlateDecode"])
+        result = self.convert(pdf)
+        self.assertEqual(result.status, 0, result)
+        # Behind the "~" of the end marker; its ">" is never read.
+        self.assertIn(b"Error (%d): Unexpected end of file in flate stream\n"
+                      % (pdf.index(text) + len(text) - 1), result.stderr)
+        self.assertIn(b"Line 0 went through the filters", result.stdout)
+
     def test_operators_behind_an_inline_image_run(self):
         self.plain()
         pixels = bytes(range(0, 256, 8)) * 2
