@@ -378,6 +378,5 @@ TEST(FilterChain, EachFilterOfAChainTakesTheParametersAtItsPlace) {
     EXPECT_EQ(readAll(chain), "abcdefghij");
     EXPECT_EQ(chain->getStreamKind(), StreamType::Flate);
     delete chain;
-    dict.clear();
     fclose(f);
 }
