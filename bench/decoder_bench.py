@@ -13,9 +13,9 @@ compiles bench/decoder_bench.cpp against them, and decodes:
 - a few scanned pages (made-up A4 pages of text at 200 dots per inch) coded
   by libtiff's tiffcp in Group 4 and Group 3 (one-dimensional and mixed).
   Python has no fax decoder, so the peer is tiffcp decoding the same TIFF
-  file to an uncompressed one; its time includes starting the program and
-  writing the output, so the ratio flatters the peer's decoder little for
-  pages this size. Our rate is given in megapixels per second.
+  file to an uncompressed one. Its time includes starting the program and
+  writing the output, so for pages this size the ratio favours us somewhat;
+  our own rate is given in megapixels per second as well.
 
     bench/decoder_bench.py [--size MB] [--pages N] [--repeats N] [--build DIR] [--jobs N]
 

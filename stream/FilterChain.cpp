@@ -11,6 +11,7 @@
 #include "stream/ASCII85Stream.h"
 #include "stream/ASCIIHexStream.h"
 #include "stream/CCITTFaxStream.h"
+#include "stream/DCTStream.h"
 #include "stream/EOFStream.h"
 #include "stream/FlateStream.h"
 #include "stream/LZWStream.h"
@@ -48,8 +49,8 @@ Stream* buildRunLength(Stream* inner, const int*) {
 Stream* buildCCITTFax(Stream* inner, const int* p) {
     return new CCITTFaxStream(inner, p[0], p[1] != 0, p[2] != 0, p[3], p[4], p[5] != 0, p[6] != 0);
 }
-Stream* buildDCT(Stream*, const int*) {
-    return nullptr;
+Stream* buildDCT(Stream* inner, const int*) {
+    return new DCTStream(inner);
 }
 // The data of an encrypted document is decrypted below the whole chain,
 // before any filter sees it; a Crypt filter only chose how, and passes the
