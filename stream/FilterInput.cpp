@@ -20,5 +20,5 @@ int FilterInput::fetch() {
 int64_t FilterInput::offset() const {
     if (file)
         return file->getOffset();
-    return stream->getOffset();
+    return stream->getOffset() - (end - pos);
 }

@@ -1,6 +1,6 @@
-// FilterInput is how the small decoders (ASCIIHex, ASCII85, RunLength,
-// CCITTFax) read the bytes they decode from their inner stream, which stays
-// the filter's. It takes the fastest way that cannot read past the filter's
+// FilterInput is how decoders (ASCIIHex, ASCII85, RunLength, CCITTFax, DCT)
+// read the bytes they decode from their inner stream, which stays the
+// filter's. It takes the fastest way that cannot read past the filter's
 // data where that matters:
 //
 // - over a file region, bytes come straight from the FileStream's own
@@ -34,8 +34,8 @@ public:
     // behind the data.
     bool readsByBytes() const { return !file && !blocks; }
     // The input offset of the next byte not yet taken: exact over a file
-    // region or a SubStream, the inner stream's own position (up to a block
-    // ahead) otherwise.
+    // region, a SubStream or bytes in memory; over another decoder, its own
+    // offset less the bytes fetched ahead.
     int64_t offset() const;
 
 private:
@@ -44,7 +44,7 @@ private:
     Stream* stream;
     FileStream* file;
     bool blocks;
-    uint8_t buffer[256];
+    uint8_t buffer[4096];
     const uint8_t* pos;
     const uint8_t* end;
 };
