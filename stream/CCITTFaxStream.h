@@ -40,6 +40,7 @@ public:
     ~CCITTFaxStream() override;
 
     StreamType getStreamKind() override { return StreamType::CCITTFax; }
+    int64_t getOffset() override { return input.offset(); }
 
     static const int maxColumns = 1 << 20;
 
