@@ -1,7 +1,9 @@
 # Thin wrapper over CMake. `make` builds the release programs into build/,
 # `make sample` converts examples/sample.pdf into build/sample/, `make check`
 # builds a sanitizer tree and runs every test, `make install` installs both
-# programs side by side (PREFIX, DESTDIR as usual).
+# programs side by side (PREFIX, DESTDIR as usual). `make fuzz` builds the
+# libFuzzer programs with clang into build-fuzz/, `make fuzz-smoke` runs each
+# for FUZZ_SECONDS on its seeds and fails on any finding.
 PREFIX ?= /usr/local
 DESTDIR ?=
 # At most four parallel jobs unless asked for more.
@@ -9,7 +11,9 @@ JOBS ?= $(shell n=$$(nproc 2>/dev/null || echo 2); [ $$n -gt 4 ] && n=4; echo $$
 CMAKE ?= cmake
 GENERATOR ?= Ninja
 
-.PHONY: all build sample check install clean
+FUZZ_SECONDS ?= 12
+
+.PHONY: all build sample check install clean fuzz fuzz-smoke
 
 all: build
 
@@ -29,8 +33,16 @@ check:
 	cd build-check && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+fuzz:
+	CXX=clang++ $(CMAKE) -S . -B build-fuzz -G $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DSKRIVEL_FUZZ=ON -DSKRIVEL_WERROR=ON -DBUILD_TESTING=OFF
+	$(CMAKE) --build build-fuzz -j $(JOBS) --target fuzz_all
+
+fuzz-smoke: fuzz
+	python3 fuzz/run_fuzzers.py --build build-fuzz --seconds $(FUZZ_SECONDS) --jobs $(JOBS) --smoke
+
 install: build
 	DESTDIR=$(DESTDIR) $(CMAKE) --install build --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-check
+	rm -rf build build-check build-fuzz
