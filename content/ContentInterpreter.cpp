@@ -14,6 +14,7 @@
 #include "pdf/PdfObject.h"
 #include "pdf/PdfParser.h"
 #include "stream/FileStream.h"
+#include "stream/FilterChain.h"
 #include "stream/SubStream.h"
 
 #include <cstring>
@@ -1230,7 +1231,7 @@ Stream* ContentInterpreter::inlineImageStream(PdfObject* dict, bool atEnd) {
         own.clear();
         return nullptr;
     }
-    return base->applyFilters(dict);
+    return applyFilters(base, dict);
 }
 
 void ContentInterpreter::skipInlineImageData() {

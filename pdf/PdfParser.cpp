@@ -5,6 +5,7 @@
 #include "pdf/PdfDict.h"
 #include "pdf/PdfLexer.h"
 #include "stream/FileStream.h"
+#include "stream/FilterChain.h"
 
 PdfParser::PdfParser(PdfLexer* lex) : lexer(lex), inlineImageState(0) {
     lexer->readToken(&current);
@@ -166,7 +167,7 @@ bool PdfParser::readStreamBody(PdfObject* dict, PdfObject* out) {
     // as the stream does.
     PdfObject dictView = *dict;
     FileStream* data = new FileStream(source->getSourceFile(), dataStart, length, dict);
-    out->setStream(data->applyFilters(&dictView));
+    out->setStream(applyFilters(data, &dictView));
 
     lexer->seek(dataStart + length);
     advance();

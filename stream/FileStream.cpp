@@ -40,6 +40,21 @@ bool FileStream::refill() {
     return got > 0;
 }
 
+int FileStream::read(uint8_t* buffer, int count) {
+    int done = 0;
+    while (done < count) {
+        if (bufPtr >= bufEnd && !refill())
+            break;
+        int piece = static_cast<int>(bufEnd - bufPtr);
+        if (piece > count - done)
+            piece = count - done;
+        memcpy(buffer + done, bufPtr, static_cast<size_t>(piece));
+        bufPtr += piece;
+        done += piece;
+    }
+    return done;
+}
+
 void FileStream::restart() {
     savedPos = ftello(file);
     fseeko(file, start, SEEK_SET);

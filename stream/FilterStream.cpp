@@ -3,7 +3,7 @@
 #include <cstring>
 
 FilterStream::FilterStream(Stream* inner)
-    : next(nullptr), end(nullptr), innerStream(inner), predictor(nullptr) {}
+    : next(nullptr), end(nullptr), innerStream(inner), predictor(nullptr), peeked(nullptr) {}
 
 FilterStream::~FilterStream() {
     delete predictor;
@@ -17,30 +17,41 @@ void FilterStream::usePredictor(int predictorKind, int columns, int colors, int 
 
 void FilterStream::restart() {
     innerStream->restart();
-    next = end = nullptr;
+    next = end = peeked = nullptr;
     if (predictor)
         predictor->restart();
     resetDecoder();
 }
 
+// A peek into the piece before counts no more once the piece is replaced.
+bool FilterStream::refillPiece() {
+    peeked = nullptr;
+    return refill();
+}
+
 int FilterStream::takeAfterRefill() {
-    if (!refill())
+    if (!refillPiece())
         return -1;
     return *next++;
 }
 
 int FilterStream::peekAfterRefill() {
-    if (!refill())
+    if (!refillPiece())
         return -1;
+    peeked = next;
     return *next;
 }
 
 int FilterStream::read(uint8_t* buffer, int count) {
     if (predictor)
-        return Stream::read(buffer, count);
+        return predictor->read(buffer, count);
+    return readRaw(buffer, count);
+}
+
+int FilterStream::readRaw(uint8_t* buffer, int count) {
     int done = 0;
     while (done < count) {
-        if (next >= end && !refill())
+        if (next >= end && !refillPiece())
             break;
         int piece = static_cast<int>(end - next);
         if (piece > count - done)

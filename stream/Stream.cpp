@@ -9,6 +9,17 @@ int Stream::getRawChar() {
     return -1;
 }
 
+int Stream::readRaw(uint8_t* buffer, int count) {
+    int done = 0;
+    while (done < count) {
+        int c = getRawChar();
+        if (c == -1)
+            break;
+        buffer[done++] = static_cast<uint8_t>(c);
+    }
+    return done;
+}
+
 void Stream::setPos(int64_t) {
     reportError(-1, "Internal: called setPos() on non-FileStream");
 }

@@ -6,6 +6,7 @@
 #include "base/Settings.h"
 #include "pdf/PdfObject.h"
 #include "stream/FileStream.h"
+#include "stream/FilterChain.h"
 #include "stream/SubStream.h"
 #include "support/ByteFile.h"
 
@@ -731,7 +732,7 @@ TEST(FlateStream, BuiltByTheFilterChain) {
         params.dictInsert(copyCString("Columns"), value.setInt(3));
         dict.dictInsert(copyCString("DecodeParms"), &params);
         FileStream* file = compressed.region();
-        Stream* chain = file->applyFilters(&dict);
+        Stream* chain = applyFilters(file, &dict);
         EXPECT_EQ(chain->getStreamKind(), StreamType::Flate) << row.name;
         chain->restart();
         EXPECT_EQ(readAll(chain), row.output) << row.name;
