@@ -1,20 +1,24 @@
 // Times the Flate decoder as the converter drives it: a FileStream over a
-// file of zlib data, a FlateStream on top, one getNextChar per decoded byte.
+// file of zlib data, a FlateStream on top, read either one getNextChar per
+// decoded byte (as the lexer reads content) or in blocks of 4096 bytes
+// through read() (as font programs and image samples are read).
 //
-//     flate_bench FILE REPEATS [PREDICTOR COLUMNS COLORS BITS]
+//     flate_bench FILE REPEATS bytes|blocks [PREDICTOR COLUMNS COLORS BITS]
 //
-// Prints "bytes seconds" for the fastest of REPEATS full passes. Built and run
-// by flate_bench.py; not part of the build.
+// Prints "bytes seconds checksum" for the fastest of REPEATS full passes.
+// Built and run by flate_bench.py; not part of the build.
 #include "stream/FileStream.h"
 #include "stream/FlateStream.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 7) {
-        fprintf(stderr, "usage: flate_bench FILE REPEATS [PREDICTOR COLUMNS COLORS BITS]\n");
+    if (argc != 4 && argc != 8) {
+        fprintf(stderr,
+                "usage: flate_bench FILE REPEATS bytes|blocks [PREDICTOR COLUMNS COLORS BITS]\n");
         return 2;
     }
     FILE* file = fopen(argv[1], "rb");
@@ -23,13 +27,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     int repeats = atoi(argv[2]);
+    bool blocks = !strcmp(argv[3], "blocks");
     int params[4] = {1, 1, 1, 8};
-    for (int i = 0; argc == 7 && i < 4; ++i)
-        params[i] = atoi(argv[3 + i]);
+    for (int i = 0; argc == 8 && i < 4; ++i)
+        params[i] = atoi(argv[4 + i]);
 
     double best = 1e30;
     long long bytes = 0;
     unsigned sum = 0;
+    static uint8_t block[4096];
     for (int r = 0; r < repeats; ++r) {
         PdfObject none;
         none.setNull();
@@ -38,8 +44,13 @@ int main(int argc, char** argv) {
         auto start = std::chrono::steady_clock::now();
         stream->restart();
         bytes = 0;
-        for (int c; (c = stream->getNextChar()) >= 0; ++bytes)
-            sum += static_cast<unsigned>(c);
+        if (blocks) {
+            for (int n; (n = stream->read(block, sizeof block)) > 0; bytes += n)
+                sum += block[n - 1];
+        } else {
+            for (int c; (c = stream->getNextChar()) >= 0; ++bytes)
+                sum += static_cast<unsigned>(c);
+        }
         std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (took.count() < best)
             best = took.count();

@@ -7,6 +7,7 @@
 #include "fonts/StandardFonts.h"
 #include "fonts/Type1CFontFile.h"
 #include "fonts/Type1FontFile.h"
+#include "stream/Stream.h"
 #include "pdf/PdfArray.h"
 #include "pdf/PdfDict.h"
 
@@ -114,8 +115,8 @@ bool readExternalProgram(const ByteString* path, ProgramBytes* program) {
     return true;
 }
 
-// The stream is decoded through its filters into a buffer that grows by
-// 4096 bytes at a time, up to the program limit.
+// The stream is decoded through its filters in blocks, into a buffer that
+// doubles as it fills, up to the program limit.
 bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
     PdfObject ref;
     ref.setRef(num, gen);
@@ -126,16 +127,22 @@ bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
         stream.clear();
         return false;
     }
+    const size_t limit = static_cast<size_t>(FontInfo::maxEmbeddedProgram);
     size_t capacity = 0;
-    stream.streamRestart();
-    int c;
-    while (program->length < static_cast<size_t>(FontInfo::maxEmbeddedProgram) &&
-           (c = stream.streamGetNextChar()) >= 0) {
+    Stream* data = stream.streamValue();
+    data->restart();
+    while (program->length < limit) {
         if (program->length == capacity) {
-            capacity += 4096;
+            capacity = capacity ? capacity * 2 : 16384;
+            if (capacity > limit)
+                capacity = limit;
             program->bytes = static_cast<unsigned char*>(checkedRealloc(program->bytes, capacity));
         }
-        program->bytes[program->length++] = static_cast<unsigned char>(c);
+        int wanted = static_cast<int>(capacity - program->length);
+        int got = data->read(program->bytes + program->length, wanted);
+        program->length += static_cast<size_t>(got);
+        if (got < wanted)
+            break;
     }
     stream.clear();
     return true;

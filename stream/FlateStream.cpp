@@ -52,6 +52,12 @@ uint32_t reverseBits(uint32_t code, uint32_t n) {
     return reversed;
 }
 
+// A table entry that decodes a literal: a symbol below 256 and a code
+// length; links carry offsets of 1024 and more, and entry 0 marks no code.
+inline bool isLiteral(uint32_t entry) {
+    return entry - 1 < (256u << valueShift) - 1;
+}
+
 // Eight input bytes as one number, the first lowest.
 inline uint64_t loadLittleEndian(const uint8_t* p) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -383,7 +389,7 @@ uint32_t FlateStream::decodeHuffman(uint32_t start, uint32_t out, uint32_t stop)
 }
 
 // Literals and matches, with the bits of a whole unit (at most 48) loaded
-// before it, from bytes known to be there. Stops, with the input at the
+// before it, eight bytes at a time, from bytes known to be there. Stops, with the input at the
 // unit's start, at any unit it leaves to the careful decoder (the end of the
 // block, a copy of nothing, a bad code, a distance too far): then false.
 bool FlateStream::decodeFast(uint32_t start, uint32_t& out, uint32_t stop) {
@@ -397,12 +403,12 @@ bool FlateStream::decodeFast(uint32_t start, uint32_t& out, uint32_t stop) {
     uint32_t o = out;
     bool usual = true;
     while (o < stop && pos <= fastEnd) {
-        if (count < 48) {
-            uint32_t take = (63 - count) >> 3;
-            buffer |= (loadLittleEndian(input + pos) & (~uint64_t(0) >> (64 - 8 * take))) << count;
-            pos += take;
-            count += 8 * take;
-        }
+        // At least 56 bits at hand. The bits above count are those of the
+        // bytes from pos on, or zeros, so that loading them again, here or
+        // one byte at a time, changes nothing.
+        buffer |= loadLittleEndian(input + pos) << count;
+        pos += (63 - count) >> 3;
+        count |= 56;
         const uint64_t unitBuffer = buffer;
         const uint32_t unitCount = count;
         uint32_t entry = literals[buffer & rootMask];
@@ -411,10 +417,17 @@ bool FlateStream::decodeFast(uint32_t start, uint32_t& out, uint32_t stop) {
                              ((buffer >> HuffmanTable::rootBits) & ((1u << (entry & lengthMask)) - 1))];
         uint32_t length = entry & lengthMask;
         uint32_t value = entry >> valueShift;
-        if (value < 256 && length) {
+        if (isLiteral(entry)) {
             buffer >>= length;
             count -= length;
             window[o++] = static_cast<uint8_t>(value);
+            // With 41 bits still at hand a second literal needs no refill.
+            entry = literals[buffer & rootMask];
+            if (isLiteral(entry) && o < stop) {
+                buffer >>= entry & lengthMask;
+                count -= entry & lengthMask;
+                window[o++] = static_cast<uint8_t>(entry >> valueShift);
+            }
             continue;
         }
         if (value == 256 || length == 0 || value > 285) {
@@ -658,7 +671,11 @@ bool FlateStream::readCodeLengths(const HuffmanTable& codeLengthTable, int count
 // A match copies `length` bytes from `distance` bytes back, one after the
 // other, so that a distance shorter than the length repeats the bytes it has
 // just written. Most matches lie inside the window without wrapping; those
-// take the bulk copies.
+// take bulk copies. An overlapping one goes eight bytes at a time, which is
+// safe whenever every byte of a piece was written before the piece: from a
+// distance of 8 on, and for a shorter distance once its pattern has been
+// written out to a multiple of it of at least 8 bytes, which then serves as
+// the distance.
 inline void FlateStream::copyMatch(uint32_t out, uint32_t length, uint32_t distance) {
     uint32_t from = (out - distance) & windowMask;
     if (from + length > windowSize || out + length > windowSize) {
@@ -667,20 +684,28 @@ inline void FlateStream::copyMatch(uint32_t out, uint32_t length, uint32_t dista
         return;
     }
     uint8_t* to = window + out;
-    const uint8_t* source = window + from;
     if (distance >= length) {
-        memmove(to, source, length);
-    } else if (distance == 1) {
-        memset(to, *source, length);
-    } else {
-        uint32_t i = 0;
-        if (distance >= 8) {
-            for (; i + 8 <= length; i += 8)
-                memcpy(to + i, source + i, 8);
-        }
-        for (; i < length; ++i)
-            to[i] = source[i];
+        memmove(to, window + from, length);
+        return;
     }
+    // From here on the source lies just before the copy: a source that
+    // wrapped would have run past the window's end.
+    if (distance == 1) {
+        memset(to, to[-1], length);
+        return;
+    }
+    uint32_t i = 0;
+    uint32_t step = distance;
+    if (distance < 8) {
+        step = distance * ((8 + distance - 1) / distance);
+        for (; i < step && i < length; ++i)
+            to[i] = to[static_cast<int32_t>(i) - static_cast<int32_t>(distance)];
+    }
+    const uint8_t* source = to - step;
+    for (; i + 8 <= length; i += 8)
+        memcpy(to + i, source + i, 8);
+    for (; i < length; ++i)
+        to[i] = source[i];
 }
 
 void FlateStream::hold(HeldMessage::Kind kind, int64_t pos, uint32_t code) {
