@@ -1,5 +1,6 @@
 #include "stream/FilterStream.h"
 #include "pdf/PdfObject.h"
+#include "stream/DecryptStream.h"
 #include "stream/FileStream.h"
 #include "stream/SubStream.h"
 #include "support/ByteFile.h"
@@ -185,6 +186,28 @@ TEST(FilterStream, FileRegionsAndSubStreamsReadInBlocks) {
     EXPECT_EQ(region->getOffset(), 16);
     delete sub;
     delete region;
+    fclose(f);
+}
+
+// A decoder whose own helpers read its inner stream still hands its output,
+// not its input, to the readers of blocks.
+TEST(FilterStream, DecryptedDataReadsAlikeInBlocks) {
+    const uint8_t key[5] = {1, 2, 3, 4, 5};
+    std::string data(5000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 13 + i / 7);
+    FILE* f = fileWithBytes(data);
+    std::string expected;
+    for (int block : {0, -1, 3, 4096, 10000}) {
+        DecryptStream s(fileRegion(f, 0, -1), false, key, 5);
+        s.restart();
+        std::string got = readWith(&s, block);
+        if (block == 0)
+            expected = got;
+        EXPECT_EQ(got.size(), data.size()) << "block " << block;
+        EXPECT_TRUE(got == expected) << "block " << block;
+    }
+    EXPECT_NE(expected, data);
     fclose(f);
 }
 
