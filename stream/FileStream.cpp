@@ -41,18 +41,7 @@ bool FileStream::refill() {
 }
 
 int FileStream::read(uint8_t* buffer, int count) {
-    int done = 0;
-    while (done < count) {
-        if (bufPtr >= bufEnd && !refill())
-            break;
-        int piece = static_cast<int>(bufEnd - bufPtr);
-        if (piece > count - done)
-            piece = count - done;
-        memcpy(buffer + done, bufPtr, static_cast<size_t>(piece));
-        bufPtr += piece;
-        done += piece;
-    }
-    return done;
+    return copyPending(bufPtr, bufEnd, buffer, count, [this] { return refill(); });
 }
 
 void FileStream::restart() {

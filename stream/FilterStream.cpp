@@ -1,7 +1,5 @@
 #include "stream/FilterStream.h"
 
-#include <cstring>
-
 FilterStream::FilterStream(Stream* inner)
     : next(nullptr), end(nullptr), innerStream(inner), predictor(nullptr), peeked(nullptr) {}
 
@@ -49,16 +47,5 @@ int FilterStream::read(uint8_t* buffer, int count) {
 }
 
 int FilterStream::readRaw(uint8_t* buffer, int count) {
-    int done = 0;
-    while (done < count) {
-        if (next >= end && !refillPiece())
-            break;
-        int piece = static_cast<int>(end - next);
-        if (piece > count - done)
-            piece = count - done;
-        memcpy(buffer + done, next, static_cast<size_t>(piece));
-        next += piece;
-        done += piece;
-    }
-    return done;
+    return copyPending(next, end, buffer, count, [this] { return refillPiece(); });
 }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 class PdfDict;
 
@@ -69,6 +70,29 @@ public:
     int addRef() { return ++refCount; }
     int release() { return --refCount; }
 
+protected:
+    // The block read of a stream that delivers from a buffer of its own: up
+    // to count bytes from the pending [next, end), refilled (false at the end
+    // of the data) whenever it runs out.
+    template <class Pointer, class Refill>
+    static int copyPending(Pointer& next, Pointer& end, uint8_t* buffer, int count, Refill refill) {
+        int done = 0;
+        while (done < count) {
+            if (next >= end && !refill())
+                break;
+            int piece = static_cast<int>(end - next);
+            if (piece > count - done)
+                piece = count - done;
+            memcpy(buffer + done, next, static_cast<size_t>(piece));
+            next += piece;
+            done += piece;
+        }
+        return done;
+    }
+
 private:
+    // Up to count bytes, one call of take per byte.
+    template <int (Stream::*take)()> int takeEach(uint8_t* buffer, int count);
+
     int refCount;
 };
