@@ -1,5 +1,7 @@
 #include "stream/FilterStream.h"
 
+#include "stream/FileStream.h"
+
 FilterStream::FilterStream(Stream* inner)
     : next(nullptr), end(nullptr), innerStream(inner), predictor(nullptr), peeked(nullptr) {}
 
@@ -11,6 +13,10 @@ FilterStream::~FilterStream() {
 void FilterStream::usePredictor(int predictorKind, int columns, int colors, int bits) {
     if (predictorKind != 1 && !predictor)
         predictor = new RowPredictor(this, predictorKind, columns, colors, bits);
+}
+
+bool FilterStream::mayReadAhead() const {
+    return dynamic_cast<FileStream*>(innerStream->getSourceStream()) != nullptr;
 }
 
 void FilterStream::restart() {

@@ -60,6 +60,12 @@ protected:
     // Sets a predictor on top of the output when predictorKind is not 1.
     void usePredictor(int predictorKind, int columns, int colors, int bits);
 
+    // Whether the decoder may take its input ahead of need: when the chain
+    // below reads a file region, whose data ends where the stream's data
+    // ends. Over a SubStream (an inline image's data, followed by more of
+    // the page's content) only what the decoding needs may be read.
+    bool mayReadAhead() const;
+
     // Decodes the next piece of output and points next/end at it (at least
     // one byte); false at the end of the data.
     virtual bool refill() = 0;

@@ -1,7 +1,6 @@
 #include "stream/FlateStream.h"
 
 #include "base/ErrorReport.h"
-#include "stream/FileStream.h"
 
 #include <cstring>
 
@@ -76,7 +75,7 @@ inline uint64_t loadLittleEndian(const uint8_t* p) {
 
 FlateStream::FlateStream(Stream* inner, int predictorKind, int columns, int colors, int bits)
     : FilterStream(inner), wrapped(0), writePos(0), history(0), in{0, 0, 0}, inputEnd(0),
-      readAhead(dynamic_cast<FileStream*>(inner) != nullptr), compressedBlock(false),
+      readAhead(mayReadAhead()), compressedBlock(false),
       endOfBlock(true), endOfData(true), storedLength(0), heldCount(0), literalTable(nullptr),
       distanceTable(nullptr), passStart(0), passBegin{0, 0, 0}, passIsOneUnit(false),
       frontierKnown(false), walk{{0, 0, 0}, 0, 0, 0} {
@@ -220,7 +219,8 @@ int64_t FlateStream::position(const BitReader& r) {
 }
 
 // Bytes before the current pass and before the decoder's place are not
-// needed again; they go when the buffer runs short of room.
+// needed again; they go when the buffer runs short of room. Only decoding
+// makes room, and every pass starts the walk afresh when it is done.
 uint32_t FlateStream::makeRoom() {
     if (inputSize - inputEnd < inputSize / 4) {
         uint32_t keep = passBegin.pos < in.used() ? passBegin.pos : in.used();
@@ -229,7 +229,6 @@ uint32_t FlateStream::makeRoom() {
             inputEnd -= keep;
             in.pos -= keep;
             passBegin.pos -= keep;
-            walk.at.pos = passBegin.pos;
         }
     }
     return inputSize - inputEnd;

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "base/ErrorReport.h"
-#include "stream/FileStream.h"
 
 namespace {
 
@@ -59,7 +58,7 @@ void LZWStream::useDecompressor(const char* path) {
 LZWStream::LZWStream(Stream* inner, int predictorKind, int columns, int colors, int bits,
                      int earlyChange)
     : FilterStream(inner), earlyChange(earlyChange),
-      readAhead(dynamic_cast<FileStream*>(inner) != nullptr), tempFileName(nullptr), child(-1),
+      readAhead(mayReadAhead()), tempFileName(nullptr), child(-1),
       pipeFd(-1), inputPos(0), inputEnd(0), inputBuf(0), inputBits(0), inputCodeWidth(9) {
     commandLine[0] = '\0';
     usePredictor(predictorKind, columns, colors, bits);

@@ -12,10 +12,10 @@
 // destruction and when the child cannot be started. At most one child and
 // one temporary file exist per stream at a time.
 //
-// The encoded bytes are taken from the inner stream in blocks when it is a
-// file region, and one at a time otherwise, so that the data of an inline
-// image is not read past its end-of-data code; getOffset does not count
-// bytes taken ahead.
+// The encoded bytes are taken from the inner stream in blocks when the chain
+// below reads a file region, and one at a time over an inline image's data,
+// so that it is not read past its end-of-data code; getOffset does not
+// count bytes taken ahead.
 //
 // The stream owns its inner stream and, when Predictor is not 1, the
 // RowPredictor that sits on top of the decompressed bytes.
@@ -52,7 +52,7 @@ private:
     void closePipe();
 
     int earlyChange;
-    bool readAhead; // the inner stream is a file region
+    bool readAhead; // input is taken in blocks
 
     char commandLine[256];
     char* tempFileName; // the tail of commandLine

@@ -25,6 +25,7 @@ public:
     }
     StreamType getStreamKind() override { return StreamType::Other; }
     int64_t placeInPiece() const { return readerPosition() - piece; }
+    bool readsAhead() const { return mayReadAhead(); }
 
     int resets = 0;
     int refills = 0;
@@ -186,6 +187,28 @@ TEST(FilterStream, FileRegionsAndSubStreamsReadInBlocks) {
     EXPECT_EQ(region->getOffset(), 16);
     delete sub;
     delete region;
+    fclose(f);
+}
+
+// Input may be read ahead when the chain ends in a file region, never over
+// the data of an inline image, which the page's content follows.
+TEST(FilterStream, ReadsAheadOnlyOverAFileRegion) {
+    FILE* f = fileWithBytes("abc");
+    FileStream* content = fileRegion(f, 0, -1);
+    PdfObject none;
+    none.setNull();
+    {
+        Pieces overFile(fileRegion(f, 0, -1), {1});
+        Pieces overFilter(new Pieces(fileRegion(f, 0, -1), {1}), {1});
+        Pieces overImage(new SubStream(content, &none), {1});
+        none.setNull();
+        Pieces overFilterOverImage(new Pieces(new SubStream(content, &none), {1}), {1});
+        EXPECT_TRUE(overFile.readsAhead());
+        EXPECT_TRUE(overFilter.readsAhead());
+        EXPECT_FALSE(overImage.readsAhead());
+        EXPECT_FALSE(overFilterOverImage.readsAhead());
+    }
+    delete content;
     fclose(f);
 }
 
