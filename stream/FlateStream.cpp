@@ -42,13 +42,21 @@ constexpr uint32_t linkFlag = 0x10;
 constexpr uint32_t lengthMask = 0x0f;
 constexpr int valueShift = 5;
 
+// The low n bits of code (n at most 16) in the opposite order, through the
+// reversal of its two bytes.
 uint32_t reverseBits(uint32_t code, uint32_t n) {
-    uint32_t reversed = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        reversed = (reversed << 1) | (code & 1);
-        code >>= 1;
-    }
-    return reversed;
+    struct ByteReversal {
+        uint8_t of[256];
+        constexpr ByteReversal() : of() {
+            for (int b = 0; b < 256; ++b)
+                for (int i = 0; i < 8; ++i)
+                    of[b] = static_cast<uint8_t>(of[b] | (((b >> i) & 1) << (7 - i)));
+        }
+    };
+    static constexpr ByteReversal reversal;
+    uint32_t both = (static_cast<uint32_t>(reversal.of[code & 0xff]) << 8) |
+                    reversal.of[(code >> 8) & 0xff];
+    return both >> (16 - n);
 }
 
 // A table entry that decodes a literal: a symbol below 256 and a code
@@ -420,12 +428,18 @@ bool FlateStream::decodeFast(uint32_t start, uint32_t& out, uint32_t stop) {
             buffer >>= length;
             count -= length;
             window[o++] = static_cast<uint8_t>(value);
-            // With 41 bits still at hand a second literal needs no refill.
+            // With 41 bits still at hand two more literals need no refill.
             entry = literals[buffer & rootMask];
             if (isLiteral(entry) && o < stop) {
                 buffer >>= entry & lengthMask;
                 count -= entry & lengthMask;
                 window[o++] = static_cast<uint8_t>(entry >> valueShift);
+                entry = literals[buffer & rootMask];
+                if (isLiteral(entry) && o < stop) {
+                    buffer >>= entry & lengthMask;
+                    count -= entry & lengthMask;
+                    window[o++] = static_cast<uint8_t>(entry >> valueShift);
+                }
             }
             continue;
         }
