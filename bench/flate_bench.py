@@ -36,18 +36,20 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
 
 from flatedata import image_like, text_like  # noqa: E402
 
-LIBRARIES = ["stream", "pdf", "base", "content", "fonts", "html"]
+# The converter's libraries; a tree has those of them it has folders for.
+LIBRARIES = ["stream", "pdf", "base", "content", "fonts", "html", "crypto"]
 
 
 def build(root, build_dir, jobs):
+    libraries = [lib for lib in LIBRARIES if os.path.isdir(os.path.join(root, lib))]
     subprocess.run(["cmake", "-S", root, "-B", build_dir, "-G", "Ninja",
                     "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF"],
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build_dir, "-j", str(jobs)] +
-                   sum((["--target", "skrivel_" + lib] for lib in LIBRARIES), []),
+                   sum((["--target", "skrivel_" + lib] for lib in libraries), []),
                    check=True, stdout=subprocess.DEVNULL)
     harness = os.path.join(build_dir, "flate_bench")
-    archives = [os.path.join(build_dir, lib, "libskrivel_%s.a" % lib) for lib in LIBRARIES]
+    archives = [os.path.join(build_dir, lib, "libskrivel_%s.a" % lib) for lib in libraries]
     subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-O2", "-I", root,
                     os.path.join(HERE, "flate_bench.cpp"), "-o", harness,
                     "-Wl,--start-group"] + archives + ["-Wl,--end-group"], check=True)
