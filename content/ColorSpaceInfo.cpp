@@ -148,8 +148,9 @@ bool ColorSpaceInfo::readLookupStream(PdfObject* table, long long wanted) {
     int capacity = 0;
     unsigned char chunk[4096];
     for (long long n = 0; n < wanted;) {
-        int asked = wanted - n < static_cast<long long>(sizeof chunk) ? static_cast<int>(wanted - n)
-                                                                      : static_cast<int>(sizeof chunk);
+        int asked = wanted - n < static_cast<long long>(sizeof chunk)
+                        ? static_cast<int>(wanted - n)
+                        : static_cast<int>(sizeof chunk);
         int got = str->read(chunk, asked);
         for (int k = 0; k < got; ++k, ++n) {
             int entry = static_cast<int>(n / components);

@@ -131,8 +131,9 @@ void OutputDev::skipImageData(Stream* str, long long byteCount) {
     str->restart();
     uint8_t scratch[4096];
     for (long long left = byteCount; left > 0;) {
-        int asked = left < static_cast<long long>(sizeof scratch) ? static_cast<int>(left)
-                                                                 : static_cast<int>(sizeof scratch);
+        int asked = left < static_cast<long long>(sizeof scratch)
+                        ? static_cast<int>(left)
+                        : static_cast<int>(sizeof scratch);
         if (str->read(scratch, asked) < asked)
             break;
         left -= asked;

@@ -7,9 +7,9 @@
 #include "fonts/StandardFonts.h"
 #include "fonts/Type1CFontFile.h"
 #include "fonts/Type1FontFile.h"
-#include "stream/Stream.h"
 #include "pdf/PdfArray.h"
 #include "pdf/PdfDict.h"
+#include "stream/Stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -54,8 +54,8 @@ uint32_t reverseBits(uint32_t code, uint32_t n) {
         }
     };
     static constexpr ByteReversal reversal;
-    uint32_t both = (static_cast<uint32_t>(reversal.of[code & 0xff]) << 8) |
-                    reversal.of[(code >> 8) & 0xff];
+    uint32_t both =
+        (static_cast<uint32_t>(reversal.of[code & 0xff]) << 8) | reversal.of[(code >> 8) & 0xff];
     return both >> (16 - n);
 }
 
@@ -83,9 +83,9 @@ inline uint64_t loadLittleEndian(const uint8_t* p) {
 
 FlateStream::FlateStream(Stream* inner, int predictorKind, int columns, int colors, int bits)
     : FilterStream(inner), wrapped(0), writePos(0), history(0), in{0, 0, 0}, inputEnd(0),
-      readAhead(mayReadAhead()), compressedBlock(false),
-      endOfBlock(true), endOfData(true), storedLength(0), heldCount(0), literalTable(nullptr),
-      distanceTable(nullptr), passStart(0), passBegin{0, 0, 0}, passIsOneUnit(false),
+      readAhead(mayReadAhead()), compressedBlock(false), endOfBlock(true), endOfData(true),
+      storedLength(0), heldCount(0), literalTable(nullptr), distanceTable(nullptr),
+      passStart(0), passBegin{0, 0, 0}, passIsOneUnit(false),
       frontierKnown(false), walk{{0, 0, 0}, 0, 0, 0} {
     usePredictor(predictorKind, columns, colors, bits);
 }
@@ -420,8 +420,8 @@ bool FlateStream::decodeFast(uint32_t start, uint32_t& out, uint32_t stop) {
         const uint32_t unitCount = count;
         uint32_t entry = literals[buffer & rootMask];
         if (entry & linkFlag)
-            entry = literals[(entry >> valueShift) +
-                             ((buffer >> HuffmanTable::rootBits) & ((1u << (entry & lengthMask)) - 1))];
+            entry = literals[(entry >> valueShift) + ((buffer >> HuffmanTable::rootBits) &
+                                                      ((1u << (entry & lengthMask)) - 1))];
         uint32_t length = entry & lengthMask;
         uint32_t value = entry >> valueShift;
         if (isLiteral(entry)) {
@@ -456,8 +456,8 @@ bool FlateStream::decodeFast(uint32_t start, uint32_t& out, uint32_t stop) {
         count -= lengthRow.extraBits;
         entry = distances[buffer & rootMask];
         if (entry & linkFlag)
-            entry = distances[(entry >> valueShift) +
-                              ((buffer >> HuffmanTable::rootBits) & ((1u << (entry & lengthMask)) - 1))];
+            entry = distances[(entry >> valueShift) + ((buffer >> HuffmanTable::rootBits) &
+                                                       ((1u << (entry & lengthMask)) - 1))];
         length = entry & lengthMask;
         const CodeRow& distanceRow = distanceRows[entry >> valueShift];
         buffer >>= length;
@@ -515,7 +515,6 @@ bool FlateStream::beginBlock() {
     endOfBlock = false;
     return true;
 }
-
 
 // One unit, bit by bit, fetching input as it goes. False when the pass ends
 // with it: at the end of the block, and at every failure, which ends the

@@ -5,8 +5,8 @@
 #include <cstring>
 
 ImageSampleReader::ImageSampleReader(Stream* source, int width, int colors, int bits)
-    : source(source), colors(colors), bits(bits), valuesPerRow(0), line(nullptr),
-      packed(nullptr), packedBytes(0), index(0) {
+    : source(source), colors(colors), bits(bits), valuesPerRow(0), line(nullptr), packed(nullptr),
+      packedBytes(0), index(0) {
     if (width <= 0 || colors <= 0 || bits < 1 || bits > 8)
         return;
     int64_t values = static_cast<int64_t>(width) * colors;

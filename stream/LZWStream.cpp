@@ -57,9 +57,9 @@ void LZWStream::useDecompressor(const char* path) {
 
 LZWStream::LZWStream(Stream* inner, int predictorKind, int columns, int colors, int bits,
                      int earlyChange)
-    : FilterStream(inner), earlyChange(earlyChange),
-      readAhead(mayReadAhead()), tempFileName(nullptr), child(-1),
-      pipeFd(-1), inputPos(0), inputEnd(0), inputBuf(0), inputBits(0), inputCodeWidth(9) {
+    : FilterStream(inner), earlyChange(earlyChange), readAhead(mayReadAhead()),
+      tempFileName(nullptr), child(-1), pipeFd(-1), inputPos(0), inputEnd(0), inputBuf(0),
+      inputBits(0), inputCodeWidth(9) {
     commandLine[0] = '\0';
     usePredictor(predictorKind, columns, colors, bits);
 }

@@ -53,9 +53,8 @@ private:
 struct Chain {
     explicit Chain(const std::string& bytes, std::vector<int> sizes, int predictor = 1,
                    int columns = 1, int colors = 1)
-        : file(fileWithBytes(bytes)),
-          stream(new Pieces(fileRegion(file, 0, -1), std::move(sizes), predictor, columns,
-                            colors)) {
+        : file(fileWithBytes(bytes)), stream(new Pieces(fileRegion(file, 0, -1), std::move(sizes),
+                                                        predictor, columns, colors)) {
         stream->restart();
     }
     ~Chain() {
