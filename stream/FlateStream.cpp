@@ -242,12 +242,19 @@ uint32_t FlateStream::makeRoom() {
     return inputSize - inputEnd;
 }
 
-// A file region gives as much as fits, any other stream one byte.
+// Read ahead, as much as fits; otherwise one byte.
 bool FlateStream::fetchInput() {
     uint32_t room = makeRoom();
     if (room == 0)
         return false;
-    int got = innerStream->read(input + inputEnd, readAhead ? static_cast<int>(room) : 1);
+    if (!readAhead) {
+        int c = innerStream->getNextChar();
+        if (c < 0)
+            return false;
+        input[inputEnd++] = static_cast<uint8_t>(c);
+        return true;
+    }
+    int got = innerStream->read(input + inputEnd, static_cast<int>(room));
     inputEnd += static_cast<uint32_t>(got);
     return got > 0;
 }

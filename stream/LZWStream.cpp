@@ -203,9 +203,11 @@ bool LZWStream::refill() {
 }
 
 int LZWStream::nextInputByte() {
+    if (!readAhead)
+        return innerStream->getNextChar();
     if (inputPos == inputEnd) {
         inputPos = 0;
-        inputEnd = innerStream->read(input, readAhead ? static_cast<int>(sizeof input) : 1);
+        inputEnd = innerStream->read(input, static_cast<int>(sizeof input));
         if (inputEnd == 0)
             return -1;
     }
