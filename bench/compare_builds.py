@@ -13,7 +13,12 @@ and with Flate programs; a page of Flate inline images with PNG rows; and
 the path and inline-image pages of content_operators.py.
 
     bench/compare_builds.py --peer PATH [--skrivel PATH] [--pages N]
-                            [--rounds N]
+                            [--rounds N] [--instructions]
+
+On a loaded machine wall times wander; --instructions adds the number of
+instructions each build executes for each document, counted once by
+valgrind's callgrind (when installed) on a tenth of the pages, which does
+not depend on the load.
 
 The converter defaults to build/skrivel (make builds it). Nothing here is a
 test: the figures are for reading, not for asserting.
@@ -22,6 +27,7 @@ test: the figures are for reading, not for asserting.
 import argparse
 import hashlib
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -95,6 +101,17 @@ def convert(skrivel, pdf, out_dir, options):
     return time.perf_counter() - start, done.returncode
 
 
+def instructions(skrivel, pdf, out_dir, options):
+    """The instructions one conversion executes, as callgrind counts them."""
+    cmd = ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", skrivel,
+           "-q"] + options + [pdf, os.path.join(out_dir, "doc.html")]
+    done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    for line in done.stderr.splitlines():
+        if "Collected :" in line:
+            return int(line.split(":")[-1])
+    return 0
+
+
 def output_digest(directory):
     digest = hashlib.sha256()
     for root, _dirs, files in sorted(os.walk(directory)):
@@ -110,33 +127,42 @@ def main():
     parser.add_argument("--skrivel", default=os.path.join(HERE, "..", "build", "skrivel"))
     parser.add_argument("--pages", type=int, default=1000)
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--instructions", action="store_true",
+                        help="also count instructions with valgrind")
     args = parser.parse_args()
+    if args.instructions and not shutil.which("valgrind"):
+        print("valgrind is not installed: no instruction counts")
+        args.instructions = False
 
     work = tempfile.mkdtemp(prefix="skrivel-compare-")
     # Font programs are looked for on the font path of the configuration in
     # HOME: an empty one here, for both builds.
     os.environ["HOME"] = work
-    pages = args.pages
+    # Each document for a number of pages (or images, or operators / 700).
     cases = [
-        ("long text", simple_pdf([page_content(n) for n in range(1, pages + 1)], fonts=FONTS),
-         ["-noframes"]),
-        ("long text, Flate", flate_text_document(pages), ["-noframes"]),
-        ("embedded fonts", font_loading.embedded_document(pages // 5), ["-noframes"]),
-        ("Flate font programs", flate_fonts_document(pages // 5), ["-noframes"]),
-        ("Flate inline images", inline_image_document(pages), ["-noframes"]),
-        ("paths and colours", content_operators.document(content_operators.path_page(700000)),
-         ["-noframes"]),
-        ("inline images", content_operators.document(content_operators.image_page(200000)),
-         ["-noframes"]),
+        ("long text",
+         lambda n: simple_pdf([page_content(k) for k in range(1, n + 1)], fonts=FONTS)),
+        ("long text, Flate", flate_text_document),
+        ("embedded fonts", lambda n: font_loading.embedded_document(n // 5)),
+        ("Flate font programs", lambda n: flate_fonts_document(n // 5)),
+        ("Flate inline images", inline_image_document),
+        ("paths and colours",
+         lambda n: content_operators.document(content_operators.path_page(700 * n))),
+        ("inline images",
+         lambda n: content_operators.document(content_operators.image_page(200 * n))),
     ]
+    options = ["-noframes"]
     builds = [("peer", args.peer), ("this", args.skrivel)]
-    print("%-24s %10s %10s %9s %6s" % ("document", "peer s", "this s", "this/peer", "same"))
-    for name, data, options in cases:
+    header = "%-24s %10s %10s %9s %6s" % ("document", "peer s", "this s", "this/peer", "same")
+    if args.instructions:
+        header += " %12s %12s %9s" % ("peer instr", "this instr", "this/peer")
+    print(header)
+    for name, make in cases:
         case_dir = os.path.join(work, name.replace(" ", "_").replace(",", ""))
         os.makedirs(case_dir)
         pdf = os.path.join(case_dir, "doc.pdf")
         with open(pdf, "wb") as f:
-            f.write(data)
+            f.write(make(args.pages))
         times = {label: [] for label, _ in builds}
         digests = {}
         for _ in range(args.rounds):
@@ -148,9 +174,17 @@ def main():
                 times[label].append(wall)
                 digests[label] = (status, output_digest(out_dir))
         peer, this = (statistics.median(times[label]) for label, _ in builds)
-        print("%-24s %10.3f %10.3f %9.2f %6s" % (name, peer, this, this / peer if peer else 0,
-                                                 "yes" if digests["peer"] == digests["this"]
-                                                 else "NO"))
+        line = "%-24s %10.3f %10.3f %9.2f %6s" % (name, peer, this, this / peer if peer else 0,
+                                                  "yes" if digests["peer"] == digests["this"]
+                                                  else "NO")
+        if args.instructions:
+            small = os.path.join(case_dir, "small.pdf")
+            with open(small, "wb") as f:
+                f.write(make(max(args.pages // 10, 10)))
+            counts = [instructions(skrivel, small, case_dir, options) for _, skrivel in builds]
+            line += " %12d %12d %9.3f" % (counts[0], counts[1],
+                                          counts[1] / counts[0] if counts[0] else 0)
+        print(line)
     subprocess.run(["rm", "-rf", work])
 
 
