@@ -37,10 +37,12 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
 from flatedata import image_like, text_like  # noqa: E402
 
 # The converter's libraries; a tree has those of them it has folders for.
-LIBRARIES = ["stream", "pdf", "base", "content", "fonts", "html", "crypto"]
+LIBRARIES = ["stream", "pdf", "crypto", "base", "content", "fonts", "html"]
 
 
-def build(root, build_dir, jobs):
+def build(build_dir, jobs, harness_name="flate_bench", root=ROOT):
+    """Builds the libraries of the tree at root into build_dir and the
+    harness of this tree against them; returns the harness."""
     libraries = [lib for lib in LIBRARIES if os.path.isdir(os.path.join(root, lib))]
     subprocess.run(["cmake", "-S", root, "-B", build_dir, "-G", "Ninja",
                     "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF"],
@@ -48,10 +50,11 @@ def build(root, build_dir, jobs):
     subprocess.run(["cmake", "--build", build_dir, "-j", str(jobs)] +
                    sum((["--target", "skrivel_" + lib] for lib in libraries), []),
                    check=True, stdout=subprocess.DEVNULL)
-    harness = os.path.join(build_dir, "flate_bench")
+    harness = os.path.join(build_dir, harness_name)
     archives = [os.path.join(build_dir, lib, "libskrivel_%s.a" % lib) for lib in libraries]
-    subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-O2", "-I", root,
-                    os.path.join(HERE, "flate_bench.cpp"), "-o", harness,
+    # The tree's own headers first; the shared measure comes from this tree.
+    subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-O2", "-I", root, "-I", ROOT,
+                    os.path.join(HERE, harness_name + ".cpp"), "-o", harness,
                     "-Wl,--start-group"] + archives + ["-Wl,--end-group"], check=True)
     return harness
 
@@ -86,10 +89,11 @@ def main():
     parser.add_argument("--peer", help="another source tree to measure beside this one")
     args = parser.parse_args()
 
-    harnesses = [("ours", build(ROOT, args.build, args.jobs))]
+    harnesses = [("ours", build(args.build, args.jobs))]
     if args.peer:
         peer = os.path.abspath(args.peer)
-        harnesses.append(("peer", build(peer, os.path.join(peer, "build-bench"), args.jobs)))
+        harnesses.append(("peer", build(os.path.join(peer, "build-bench"), args.jobs,
+                                        root=peer)))
     n = int(args.size * (1 << 20))
     text = text_like(n, seed=21)
     image = image_like(n, seed=22)

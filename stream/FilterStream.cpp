@@ -1,6 +1,6 @@
 #include "stream/FilterStream.h"
 
-#include "stream/FileStream.h"
+#include "stream/SubStream.h"
 
 FilterStream::FilterStream(Stream* inner)
     : next(nullptr), end(nullptr), innerStream(inner), predictor(nullptr), peeked(nullptr) {}
@@ -16,7 +16,7 @@ void FilterStream::usePredictor(int predictorKind, int columns, int colors, int 
 }
 
 bool FilterStream::mayReadAhead() const {
-    return dynamic_cast<FileStream*>(innerStream->getSourceStream()) != nullptr;
+    return dynamic_cast<SubStream*>(innerStream->getSourceStream()) == nullptr;
 }
 
 void FilterStream::restart() {

@@ -60,10 +60,10 @@ protected:
     // Sets a predictor on top of the output when predictorKind is not 1.
     void usePredictor(int predictorKind, int columns, int colors, int bits);
 
-    // Whether the decoder may take its input ahead of need: when the chain
-    // below reads a file region, whose data ends where the stream's data
-    // ends. Over a SubStream (an inline image's data, followed by more of
-    // the page's content) only what the decoding needs may be read.
+    // Whether the decoder may take its input ahead of need: unless the chain
+    // below ends in a SubStream (an inline image's data, which more of the
+    // page's content follows), where only what the decoding needs may be
+    // read. Every other chain's data ends where the stream's data ends.
     bool mayReadAhead() const;
 
     // Decodes the next piece of output and points next/end at it (at least

@@ -10,11 +10,11 @@
 // holds no more than the window, the input buffer and the tables, and
 // decodes only as far as it is read.
 //
-// The compressed bytes collect in an input buffer. When the chain below
-// reads a file region they are fetched in blocks; over an inline image's
-// data a byte is fetched only when one of its bits is needed, so the decoder
-// never reads past the deflate data and the "EI" behind the image stays
-// unread. The Adler-32 trailer is never checked.
+// The compressed bytes collect in an input buffer, fetched in blocks unless
+// the chain below ends in an inline image's data: there a byte is fetched
+// only when one of its bits is needed, so the decoder never reads past the
+// deflate data and the "EI" behind the image stays unread. The Adler-32
+// trailer is never checked.
 //
 // However far decoding runs ahead, the reader sees what a decoder working one
 // literal, match or stored piece (a unit) at a time would show: getOffset is

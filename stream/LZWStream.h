@@ -12,10 +12,9 @@
 // destruction and when the child cannot be started. At most one child and
 // one temporary file exist per stream at a time.
 //
-// The encoded bytes are taken from the inner stream in blocks when the chain
-// below reads a file region, and one at a time over an inline image's data,
-// so that it is not read past its end-of-data code; getOffset does not
-// count bytes taken ahead.
+// The encoded bytes are taken from the inner stream in blocks, but one at a
+// time over an inline image's data, so that it is not read past its
+// end-of-data code; getOffset does not count bytes taken ahead.
 //
 // The stream owns its inner stream and, when Predictor is not 1, the
 // RowPredictor that sits on top of the decompressed bytes.

@@ -189,9 +189,9 @@ TEST(FilterStream, FileRegionsAndSubStreamsReadInBlocks) {
     fclose(f);
 }
 
-// Input may be read ahead when the chain ends in a file region, never over
-// the data of an inline image, which the page's content follows.
-TEST(FilterStream, ReadsAheadOnlyOverAFileRegion) {
+// Input may be read ahead unless the chain ends in the data of an inline
+// image, which the page's content follows.
+TEST(FilterStream, ReadsAheadUnlessOverAnInlineImage) {
     FILE* f = fileWithBytes("abc");
     FileStream* content = fileRegion(f, 0, -1);
     PdfObject none;
