@@ -15,8 +15,8 @@ void FilterStream::usePredictor(int predictorKind, int columns, int colors, int 
         predictor = new RowPredictor(this, predictorKind, columns, colors, bits);
 }
 
-bool FilterStream::mayReadAhead() const {
-    return dynamic_cast<SubStream*>(innerStream->getSourceStream()) == nullptr;
+bool FilterStream::mayReadAhead(Stream* inner) {
+    return dynamic_cast<SubStream*>(inner->getSourceStream()) == nullptr;
 }
 
 void FilterStream::restart() {

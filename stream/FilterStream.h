@@ -53,18 +53,18 @@ public:
     FILE* getSourceFile() override { return innerStream->getSourceFile(); }
     PdfDict* getStreamDict() override { return innerStream->getStreamDict(); }
 
+    // Whether a decoder may take its input from inner ahead of need: unless
+    // the chain ends in a SubStream (an inline image's data, which more of
+    // the page's content follows), where only what the decoding needs may
+    // be read. Every other chain's data ends where the stream's data ends.
+    static bool mayReadAhead(Stream* inner);
+
 protected:
     // Takes over inner.
     explicit FilterStream(Stream* inner);
 
     // Sets a predictor on top of the output when predictorKind is not 1.
     void usePredictor(int predictorKind, int columns, int colors, int bits);
-
-    // Whether the decoder may take its input ahead of need: unless the chain
-    // below ends in a SubStream (an inline image's data, which more of the
-    // page's content follows), where only what the decoding needs may be
-    // read. Every other chain's data ends where the stream's data ends.
-    bool mayReadAhead() const;
 
     // Decodes the next piece of output and points next/end at it (at least
     // one byte); false at the end of the data.

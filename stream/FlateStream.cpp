@@ -83,7 +83,7 @@ inline uint64_t loadLittleEndian(const uint8_t* p) {
 
 FlateStream::FlateStream(Stream* inner, int predictorKind, int columns, int colors, int bits)
     : FilterStream(inner), wrapped(0), writePos(0), history(0), in{0, 0, 0}, inputEnd(0),
-      readAhead(mayReadAhead()), compressedBlock(false), endOfBlock(true), endOfData(true),
+      readAhead(mayReadAhead(inner)), compressedBlock(false), endOfBlock(true), endOfData(true),
       storedLength(0), heldCount(0), literalTable(nullptr), distanceTable(nullptr),
       passStart(0), passBegin{0, 0, 0}, passIsOneUnit(false),
       frontierKnown(false), walk{{0, 0, 0}, 0, 0, 0} {

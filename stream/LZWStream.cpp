@@ -57,9 +57,8 @@ void LZWStream::useDecompressor(const char* path) {
 
 LZWStream::LZWStream(Stream* inner, int predictorKind, int columns, int colors, int bits,
                      int earlyChange)
-    : FilterStream(inner), earlyChange(earlyChange), readAhead(mayReadAhead()),
-      tempFileName(nullptr), child(-1), pipeFd(-1), inputPos(0), inputEnd(0), inputBuf(0),
-      inputBits(0), inputCodeWidth(9) {
+    : FilterStream(inner), earlyChange(earlyChange), tempFileName(nullptr), child(-1), pipeFd(-1),
+      input(inner), inputBuf(0), inputBits(0), inputCodeWidth(9) {
     commandLine[0] = '\0';
     usePredictor(predictorKind, columns, colors, bits);
 }
@@ -69,11 +68,11 @@ LZWStream::~LZWStream() {
 }
 
 int64_t LZWStream::getOffset() {
-    return innerStream->getOffset() - (inputEnd - inputPos);
+    return input.offset();
 }
 
 void LZWStream::resetDecoder() {
-    inputPos = inputEnd = 0;
+    input.reset();
     closePipe();
     FILE* file;
     if (!createTemporaryFile(&file))
@@ -202,22 +201,10 @@ bool LZWStream::refill() {
     return filled > 0;
 }
 
-int LZWStream::nextInputByte() {
-    if (!readAhead)
-        return innerStream->getNextChar();
-    if (inputPos == inputEnd) {
-        inputPos = 0;
-        inputEnd = innerStream->read(input, static_cast<int>(sizeof input));
-        if (inputEnd == 0)
-            return -1;
-    }
-    return input[inputPos++];
-}
-
 // PDF codes are packed most significant bit first.
 int LZWStream::readPdfCode() {
     while (inputBits < inputCodeWidth) {
-        int c = nextInputByte();
+        int c = input.next();
         if (c < 0)
             return -1;
         inputBuf = (inputBuf << 8) | static_cast<uint32_t>(c);

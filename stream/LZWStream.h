@@ -12,9 +12,9 @@
 // destruction and when the child cannot be started. At most one child and
 // one temporary file exist per stream at a time.
 //
-// The encoded bytes are taken from the inner stream in blocks, but one at a
-// time over an inline image's data, so that it is not read past its
-// end-of-data code; getOffset does not count bytes taken ahead.
+// The encoded bytes come through a FilterInput: never past the end-of-data
+// code over an inline image's data; getOffset does not count bytes taken
+// ahead.
 //
 // The stream owns its inner stream and, when Predictor is not 1, the
 // RowPredictor that sits on top of the decompressed bytes.
@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <sys/types.h>
 
+#include "stream/FilterInput.h"
 #include "stream/FilterStream.h"
 
 class LZWStream final : public FilterStream {
@@ -44,23 +45,19 @@ public:
 private:
     bool refill() override;
     void resetDecoder() override;
-    int nextInputByte();
     int readPdfCode();
     bool createTemporaryFile(FILE** file);
     bool startDecompressor();
     void closePipe();
 
     int earlyChange;
-    bool readAhead; // input is taken in blocks
 
     char commandLine[256];
     char* tempFileName; // the tail of commandLine
     pid_t child;
     int pipeFd; // -1 when no pipe is open
 
-    uint8_t input[256]; // encoded bytes taken from the inner stream
-    int inputPos;
-    int inputEnd;
+    FilterInput input;
     uint32_t inputBuf;
     int inputBits;
     int inputCodeWidth;

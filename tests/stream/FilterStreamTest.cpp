@@ -25,7 +25,7 @@ public:
     }
     StreamType getStreamKind() override { return StreamType::Other; }
     int64_t placeInPiece() const { return readerPosition() - piece; }
-    bool readsAhead() const { return mayReadAhead(); }
+    bool readsAhead() const { return mayReadAhead(innerStream); }
 
     int resets = 0;
     int refills = 0;
