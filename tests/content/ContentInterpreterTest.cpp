@@ -4,6 +4,7 @@
 #include "base/Settings.h"
 #include "content/GraphicsState.h"
 #include "content/ImageColorMap.h"
+#include "pdf/InheritableAttributes.h"
 #include "pdf/PdfDict.h"
 #include "pdf/XrefTable.h"
 #include "support/OpenedPdf.h"
@@ -40,6 +41,11 @@ public:
     void fillColorChanged(GraphicsState* state) override {
         const RgbColor* c = state->getFillColor();
         calls.push_back("fillColorChanged " + number(c->r) + " " + number(c->g) + " " +
+                        number(c->b));
+    }
+    void strokeColorChanged(GraphicsState* state) override {
+        const RgbColor* c = state->getStrokeColor();
+        calls.push_back("strokeColorChanged " + number(c->r) + " " + number(c->g) + " " +
                         number(c->b));
     }
     void clipPath(GraphicsState* state) override { calls.push_back("clipPath " + path(state)); }
@@ -94,6 +100,7 @@ std::string streamObject(const std::string& dict, const std::string& data) {
 
 const char* const courierFont = "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>";
 const char* const standardResources = "<< /Font << /F1 3 0 R >> >>";
+const PageBox letterPage = {0, 0, 612, 792};
 
 // One page run: a file with the catalog (1), the resources (2), a Courier
 // font (3), the content stream (4) and further objects from 5 on; the page
@@ -120,9 +127,8 @@ struct PageRun {
         opened.table->loadObject(2, 0, &res);
         opened.table->loadObject(4, 0, &contents);
         testing::internal::CaptureStderr();
-        ContentInterpreter* interpreter =
-            new ContentInterpreter(&device, 1, res.isDict() ? res.dictValue() : nullptr, 72, 0, 0,
-                                   612, 792, false, 0, 0, 0, 0, 0);
+        ContentInterpreter* interpreter = new ContentInterpreter(
+            &device, 1, res.isDict() ? res.dictValue() : nullptr, 72, letterPage, nullptr, 0);
         interpreter->runContent(&contents);
         delete interpreter;
         messages = withoutPositions(testing::internal::GetCapturedStderr());
@@ -280,6 +286,70 @@ TEST(ContentInterpreter, PathsPaintingAndClipping) {
             row.calls)
             << row.name;
         EXPECT_EQ(run.messages, "") << row.name;
+    }
+}
+
+// Each of the nine painting operators on an open triangle: whether it
+// closes, which rule it fills by, whether it strokes.
+TEST(ContentInterpreter, EveryPaintingOperator) {
+    const char* const open = "(0,0)(4,0)(4,4)";
+    const char* const closed = "(0,0)(4,0)(4,4)(0,0)";
+    struct Row {
+        const char* op;
+        std::string calls;
+    } rows[] = {
+        {"S", std::string("strokePath ") + open},
+        {"s", std::string("strokePath ") + closed},
+        {"f", std::string("fillPath ") + open},
+        {"F", std::string("fillPath ") + open},
+        {"f*", "fillPathEvenOdd"},
+        {"B", std::string("fillPath ") + open + ", strokePath " + open},
+        {"B*", std::string("fillPathEvenOdd, strokePath ") + open},
+        {"b", std::string("fillPath ") + closed + ", strokePath " + closed},
+        {"b*", std::string("fillPathEvenOdd, strokePath ") + closed},
+    };
+    for (const Row& row : rows) {
+        PageRun run(std::string("0 0 m 4 0 l 4 4 l W ") + row.op);
+        EXPECT_EQ(run.only({"fillPath", "fillPathEvenOdd", "strokePath", "clipPath"}),
+                  row.calls + ", clipPath " +
+                      (row.op[0] == 's' || row.op[0] == 'b' ? closed : open))
+            << row.op;
+        EXPECT_EQ(run.messages, "") << row.op;
+    }
+}
+
+// The stroke side of every colour operator, against its fill twin.
+TEST(ContentInterpreter, StrokeColourOperatorsMirrorTheFillOnes) {
+    struct Row {
+        const char* fill;
+        const char* stroke;
+    } rows[] = {
+        {"0.5 g", "0.5 G"},
+        {"1 0 0.5 rg", "1 0 0.5 RG"},
+        {"0.5 0 0 0.7 k", "0.5 0 0 0.7 K"},
+        {"/DeviceRGB cs 0.2 0.4 0.6 sc", "/DeviceRGB CS 0.2 0.4 0.6 SC"},
+        {"/DeviceRGB cs 0.2 sc", "/DeviceRGB CS 0.2 SC"},
+        {"0.2 /P0 scn", "0.2 /P0 SCN"},
+        {"/CS0 cs 1 sc", "/CS0 CS 1 SC"},
+        {"/DeviceRGB cs /Lab cs 0 1 0 sc", "/DeviceRGB CS /Lab CS 0 1 0 SC"},
+    };
+    const char* const resources =
+        "<< /ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <FFFFFF000000>] >> >>";
+    for (const Row& row : rows) {
+        PageRun fill(row.fill, resources);
+        PageRun stroke(row.stroke, resources);
+        std::string fills = fill.only({"fillColorChanged", "strokeColorChanged"});
+        std::string strokes = stroke.only({"fillColorChanged", "strokeColorChanged"});
+        // The fill and stroke notifications of refreshAll come first.
+        std::string::size_type start = std::string("fillColorChanged 0 0 0, ").size();
+        ASSERT_EQ(fills.compare(0, start, strokes, 0, start), 0) << row.stroke;
+        std::string fillCalls = fills.substr(start);
+        std::string strokeCalls = strokes.substr(start);
+        std::string::size_type at;
+        while ((at = fillCalls.find("fillColorChanged")) != std::string::npos)
+            fillCalls.replace(at, 4, "stroke");
+        EXPECT_EQ(strokeCalls, fillCalls) << row.stroke;
+        EXPECT_EQ(stroke.messages, fill.messages) << row.stroke;
     }
 }
 
@@ -570,8 +640,9 @@ TEST(ContentInterpreter, NestingLimitMessage) {
 
 TEST(ContentInterpreter, CropBoxClipsFirst) {
     TracingDevice device;
+    const PageBox crop = {10, 20, 300, 400};
     ContentInterpreter* interpreter =
-        new ContentInterpreter(&device, 3, nullptr, 72, 0, 0, 612, 792, true, 10, 20, 300, 400, 0);
+        new ContentInterpreter(&device, 3, nullptr, 72, letterPage, &crop, 0);
     delete interpreter;
     EXPECT_EQ(device.only({"beginPage", "clipPath", "finishPage"}),
               "beginPage 3, clipPath (10,20)(300,20)(300,400)(10,400)(10,20), finishPage");
@@ -583,7 +654,7 @@ TEST(ContentInterpreter, WeirdPageContents) {
     contents.setInt(3);
     testing::internal::CaptureStderr();
     ContentInterpreter* interpreter =
-        new ContentInterpreter(&device, 1, nullptr, 72, 0, 0, 612, 792, false, 0, 0, 0, 0, 0);
+        new ContentInterpreter(&device, 1, nullptr, 72, letterPage, nullptr, 0);
     interpreter->runContent(&contents);
     delete interpreter;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Weird page contents\n");
