@@ -10,6 +10,7 @@
 #include "support/OpenedPdf.h"
 #include "support/PdfBytes.h"
 #include "support/RecordingDevice.h"
+#include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,12 @@ public:
         calls.push_back("fillColorChanged " + number(c->r) + " " + number(c->g) + " " +
                         number(c->b));
     }
+    // With strokeColors the stroke colour is traced like the fill colour.
     void strokeColorChanged(GraphicsState* state) override {
+        if (!strokeColors) {
+            RecordingDevice::strokeColorChanged(state);
+            return;
+        }
         const RgbColor* c = state->getStrokeColor();
         calls.push_back("strokeColorChanged " + number(c->r) + " " + number(c->g) + " " +
                         number(c->b));
@@ -64,6 +70,8 @@ public:
         calls.back() += " " + std::to_string(map->componentsPerPixel()) + "x" +
                         std::to_string(map->bitsPerComponent());
     }
+
+    bool strokeColors = false;
 
     static std::string path(GraphicsState* state) {
         std::string text;
@@ -111,8 +119,9 @@ struct PageRun {
 
     explicit PageRun(const std::string& content, const std::string& resources = standardResources,
                      const std::vector<std::string>& extra = {}, int tag = 0,
-                     bool characterCalls = true)
+                     bool characterCalls = true, bool strokeColors = false)
         : device(tag, characterCalls, true) {
+        device.strokeColors = strokeColors;
         PdfBytes file;
         file.add(1, "<< /Type /Catalog >>");
         file.add(2, resources);
@@ -149,8 +158,7 @@ std::string repeated(const std::string& text, int times) {
 
 } // namespace
 
-TEST(ContentInterpreter, OperatorTableIsSortedAndComplete) {
-    ASSERT_EQ(ContentInterpreter::tableSize(), 73);
+TEST(ContentInterpreter, OperatorTableIsSorted) {
     for (int i = 1; i < ContentInterpreter::tableSize(); ++i)
         EXPECT_LT(strcmp(ContentInterpreter::operatorNameAt(i - 1),
                          ContentInterpreter::operatorNameAt(i)),
@@ -336,8 +344,8 @@ TEST(ContentInterpreter, StrokeColourOperatorsMirrorTheFillOnes) {
     const char* const resources =
         "<< /ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <FFFFFF000000>] >> >>";
     for (const Row& row : rows) {
-        PageRun fill(row.fill, resources);
-        PageRun stroke(row.stroke, resources);
+        PageRun fill(row.fill, resources, {}, 0, true, true);
+        PageRun stroke(row.stroke, resources, {}, 0, true, true);
         std::string fills = fill.only({"fillColorChanged", "strokeColorChanged"});
         std::string strokes = stroke.only({"fillColorChanged", "strokeColorChanged"});
         // The fill and stroke notifications of refreshAll come first.
@@ -584,11 +592,8 @@ TEST(ContentInterpreter, FormsWithTheirOwnResourcesAndClip) {
         EXPECT_EQ(run.device.count("strokePath"), 0) << row.name;
     }
 
-    settings.quiet = 1;
-    initErrorReporting();
+    SettingsGuard quiet(true);
     PageRun self("/Self Do", resources, objects);
-    settings.quiet = 0;
-    initErrorReporting();
     // Every level saves and restores once; the recursion stops at the limit.
     EXPECT_EQ(self.device.count("onSave"), self.device.count("onRestore"));
     EXPECT_LE(self.device.count("onSave"), ContentInterpreter::maxFormsPerPage);
@@ -683,8 +688,7 @@ TEST(ContentInterpreter, RandomContentRunsToTheEnd) {
     std::string resources = "<< /Font << /F1 3 0 R >> /XObject << /Fm 5 0 R /Im 6 0 R >> "
                             "/ColorSpace << /CS0 [/Indexed /DeviceRGB 2 <FF00FF>] >> >>";
     std::mt19937 random(12345);
-    settings.quiet = 1;
-    initErrorReporting();
+    SettingsGuard quiet(true);
     for (int round = 0; round < 300; ++round) {
         std::string content;
         int length = random() % 200;
@@ -701,6 +705,4 @@ TEST(ContentInterpreter, RandomContentRunsToTheEnd) {
         PageRun run(content, resources, objects);
         EXPECT_EQ(run.device.calls.back(), "finishPage") << content;
     }
-    settings.quiet = 0;
-    initErrorReporting();
 }

@@ -5,6 +5,7 @@
 #include "support/OpenedPdf.h"
 #include "support/PdfBytes.h"
 #include "support/RecordingDevice.h"
+#include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ TEST(PdfDocument, EmptySlotsAreNotRendered) {
 }
 
 TEST(PdfDocument, MissingFile) {
-    settings.quiet = 0;
+    SettingsGuard loud(false);
     testing::internal::CaptureStderr();
     PdfDocument d(new ByteString("/nonexistent/Doc.PDF"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
