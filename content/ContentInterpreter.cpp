@@ -12,6 +12,7 @@
 #include "pdf/PdfParser.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -296,7 +297,7 @@ void ContentInterpreter::runOperators(FILE* file) {
             reportError(currentPosition(), "Too many args in content stream");
             obj.clear();
         } else {
-            args[numArgs++] = obj;
+            args[numArgs++] = std::move(obj);
         }
         parser->readObject(&obj);
     }

@@ -13,6 +13,8 @@
 #include "stream/FileStream.h"
 #include "stream/SubStream.h"
 
+#include <utility>
+
 // ---------------------------------------------------------------------------
 // XObjects
 
@@ -73,7 +75,8 @@ void ContentInterpreter::drawImageXObject(Stream* str, bool inlineImage) {
               bitsObj.isInt();
     if (ok && maskObj.isBool() && maskObj.boolValue()) {
         bool invert = false;
-        if (bitsObj.intValue() != 1) {
+        if (bitsObj.intValue() != 1 ||
+            !OutputDev::isPlausibleImageSize(widthObj.intValue(), heightObj.intValue(), 1)) {
             ok = false;
         } else if (decodeObj.isArray()) {
             PdfObject first;
@@ -92,7 +95,7 @@ void ContentInterpreter::drawImageXObject(Stream* str, bool inlineImage) {
             PdfObject found;
             if (findColorSpaceResource(spaceObj.nameText(), &found)) {
                 spaceObj.clear();
-                spaceObj = found;
+                spaceObj = std::move(found);
             } else {
                 found.clear();
             }
@@ -103,7 +106,9 @@ void ContentInterpreter::drawImageXObject(Stream* str, bool inlineImage) {
             ok = false;
         } else {
             ImageColorMap* map = new ImageColorMap(bitsObj.intValue(), &decodeObj, space);
-            if (map->isValid())
+            if (map->isValid() &&
+                OutputDev::isPlausibleImageSize(widthObj.intValue(), heightObj.intValue(),
+                                                map->componentsPerPixel()))
                 device->drawColorImage(state, str, widthObj.intValue(), heightObj.intValue(), map,
                                        inlineImage);
             else
