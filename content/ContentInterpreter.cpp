@@ -226,7 +226,6 @@ void ContentInterpreter::pushResources(PdfDict* dict) {
     dict->value("Font", &fonts);
     if (fonts.isDict())
         frame->fonts = new FontResources(fonts.dictValue());
-    fonts.clear();
     dict->value("XObject", &frame->xObjects);
     dict->value("ColorSpace", &frame->colorSpaces);
 }
@@ -235,8 +234,6 @@ void ContentInterpreter::popResources() {
     ResourceFrame* frame = resources;
     resources = frame->next;
     delete frame->fonts;
-    frame->xObjects.clear();
-    frame->colorSpaces.clear();
     delete frame;
 }
 
@@ -248,7 +245,6 @@ void ContentInterpreter::runContent(PdfObject* contents) {
         for (int i = 0; i < contents->arrayCount(); ++i) {
             PdfObject item;
             bool isStream = contents->arrayItem(i, &item)->isStream();
-            item.clear();
             if (!isStream) {
                 reportError(-1, "Weird page contents");
                 return;
@@ -268,9 +264,7 @@ FILE* ContentInterpreter::sourceFileOf(PdfObject* contents) {
         return contents->streamGetSourceFile();
     PdfObject first;
     contents->arrayItem(0, &first);
-    FILE* file = first.isStream() ? first.streamGetSourceFile() : nullptr;
-    first.clear();
-    return file;
+    return first.isStream() ? first.streamGetSourceFile() : nullptr;
 }
 
 void ContentInterpreter::runOperators(FILE* file) {
@@ -285,9 +279,6 @@ void ContentInterpreter::runOperators(FILE* file) {
     while (!obj.isEnd()) {
         if (obj.isCommand()) {
             executeOperator(&obj, args, numArgs);
-            obj.clear();
-            for (int i = 0; i < numArgs; ++i)
-                args[i].clear();
             numArgs = 0;
             if (++sinceFlush == operatorsPerFlush) {
                 device->flushOutput();
@@ -295,18 +286,13 @@ void ContentInterpreter::runOperators(FILE* file) {
             }
         } else if (numArgs == maxOperands) {
             reportError(currentPosition(), "Too many args in content stream");
-            obj.clear();
         } else {
             args[numArgs++] = std::move(obj);
         }
         parser->readObject(&obj);
     }
-    obj.clear();
-    if (numArgs > 0) {
+    if (numArgs > 0)
         reportError(currentPosition(), "Leftover args in content stream");
-        for (int i = 0; i < numArgs; ++i)
-            args[i].clear();
-    }
     if (sinceFlush > 0)
         device->flushOutput();
     delete parser;
@@ -405,7 +391,6 @@ bool ContentInterpreter::findXObjectResource(const char* name, PdfObject* out) {
             frame->xObjects.dictLookup(name, out);
             if (!out->isNull())
                 return true;
-            out->clear();
         }
     }
     return false;
@@ -417,7 +402,6 @@ bool ContentInterpreter::findColorSpaceResource(const char* name, PdfObject* out
             frame->colorSpaces.dictLookup(name, out);
             if (!out->isNull())
                 return true;
-            out->clear();
         }
     }
     out->setNull();
@@ -459,7 +443,6 @@ void ContentInterpreter::opSetDash(PdfObject args[], int, int) {
             PdfObject item;
             args[0].arrayItem(i, &item);
             dash[i] = item.isNumber() ? item.numberValue() : 0;
-            item.clear();
         }
     }
     state->setLineDash(dash, count, args[1].numberValue());

@@ -55,7 +55,6 @@ void ContentInterpreter::opSetColorSpace(PdfObject args[], int, int target) {
     PdfObject found;
     findColorSpaceResource(args[0].nameText(), &found);
     ColorSpaceInfo* space = new ColorSpaceInfo(found.isNull() ? &args[0] : &found);
-    found.clear();
     if (!space->isValid()) {
         delete space;
         reportError(currentPosition(), "Bad colorspace");

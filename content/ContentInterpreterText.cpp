@@ -141,7 +141,6 @@ void ContentInterpreter::opShowSpaceText(PdfObject args[], int, int) {
         } else {
             reportError(currentPosition(), "Element of show/space array must be number or string");
         }
-        item.clear();
     }
 }
 

@@ -27,7 +27,6 @@ void ContentInterpreter::opXObject(PdfObject args[], int, int) {
     }
     if (!obj.isStream()) {
         reportError(currentPosition(), "XObject '%s' is wrong type", name);
-        obj.clear();
         return;
     }
     PdfObject subtype;
@@ -44,8 +43,6 @@ void ContentInterpreter::opXObject(PdfObject args[], int, int) {
         reportError(currentPosition(), "Unknown XObject subtype '%s'", subtype.nameText());
     else
         reportError(currentPosition(), "XObject subtype is missing or wrong type");
-    subtype.clear();
-    obj.clear();
 }
 
 namespace {
@@ -82,7 +79,6 @@ void ContentInterpreter::drawImageXObject(Stream* str, bool inlineImage) {
             PdfObject first;
             decodeObj.arrayItem(0, &first);
             invert = first.isInt() && first.intValue() == 1;
-            first.clear();
         } else if (!decodeObj.isNull()) {
             ok = false;
         }
@@ -93,12 +89,8 @@ void ContentInterpreter::drawImageXObject(Stream* str, bool inlineImage) {
         imageEntry(dict, "ColorSpace", "CS", &spaceObj);
         if (spaceObj.isName()) {
             PdfObject found;
-            if (findColorSpaceResource(spaceObj.nameText(), &found)) {
-                spaceObj.clear();
+            if (findColorSpaceResource(spaceObj.nameText(), &found))
                 spaceObj = std::move(found);
-            } else {
-                found.clear();
-            }
         }
         ColorSpaceInfo* space = new ColorSpaceInfo(&spaceObj);
         if (!space->isValid()) {
@@ -118,12 +110,6 @@ void ContentInterpreter::drawImageXObject(Stream* str, bool inlineImage) {
     }
     if (!ok)
         reportError(currentPosition(), "Bad image parameters");
-    widthObj.clear();
-    heightObj.clear();
-    maskObj.clear();
-    bitsObj.clear();
-    decodeObj.clear();
-    spaceObj.clear();
 }
 
 // Reads `count` numbers from an array entry of the form into values. An
@@ -143,9 +129,7 @@ bool ContentInterpreter::readFormNumbers(PdfDict* dict, const char* key, double*
         ok = item.isNumber();
         if (ok)
             values[i] = item.numberValue();
-        item.clear();
     }
-    array.clear();
     return ok;
 }
 
@@ -164,7 +148,6 @@ void ContentInterpreter::drawFormXObject(PdfObject* form) {
         dict->value("FormType", &obj);
     if (!obj.isInt() || obj.intValue() != 1)
         reportError(currentPosition(), "Unknown form type");
-    obj.clear();
 
     // Without a Matrix the form is drawn in the user space it is called in.
     double m[6] = {1, 0, 0, 1, 0, 0};
@@ -182,7 +165,6 @@ void ContentInterpreter::drawFormXObject(PdfObject* form) {
     if (dict)
         dict->value("Resources", &formResources);
     pushResources(formResources.isDict() ? formResources.dictValue() : nullptr);
-    formResources.clear();
 
     device->onSave(state);
     state = state->pushSaved();
@@ -228,10 +210,8 @@ void ContentInterpreter::readInlineImage() {
     while (!obj.hasCommand("ID") && !obj.isEnd()) {
         if (!obj.isName()) {
             reportError(currentPosition(), "Inline image dictionary key must be a name object");
-            obj.clear();
         } else {
             char* key = copyCString(obj.nameText());
-            obj.clear();
             parser->readObject(&obj);
             if (obj.isEnd() || obj.isError()) {
                 checkedFree(key);
@@ -244,10 +224,8 @@ void ContentInterpreter::readInlineImage() {
     bool atEnd = obj.isEnd();
     if (atEnd)
         reportError(currentPosition(), "End of file in inline image");
-    obj.clear();
 
     Stream* str = inlineImageStream(&dict, atEnd);
-    dict.clear();
     if (str) {
         drawImageXObject(str, true);
         delete str;
@@ -267,10 +245,8 @@ Stream* ContentInterpreter::inlineImageStream(PdfObject* dict, bool atEnd) {
         base = new SubStream(content, &own);
     else if (contentFile)
         base = new FileStream(contentFile, 0, 0, &own);
-    else {
-        own.clear();
+    else
         return nullptr;
-    }
     return base->applyFilters(dict);
 }
 

@@ -141,8 +141,6 @@ struct PageRun {
         interpreter->runContent(&contents);
         delete interpreter;
         messages = withoutPositions(testing::internal::GetCapturedStderr());
-        res.clear();
-        contents.clear();
     }
 
     // Only the listed operations, in order.
