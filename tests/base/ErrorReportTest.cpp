@@ -1,5 +1,4 @@
 #include "base/ErrorReport.h"
-#include "base/Settings.h"
 #include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 #include "content/ContentInterpreter.h"
 
 #include "base/ErrorReport.h"
-#include "base/Settings.h"
 #include "content/GraphicsState.h"
 #include "content/ImageColorMap.h"
 #include "pdf/InheritableAttributes.h"

@@ -1,7 +1,6 @@
 #include "pdf/DocCatalog.h"
 
 #include "base/ByteString.h"
-#include "base/Settings.h"
 #include "pdf/InheritableAttributes.h"
 #include "pdf/LinkDestination.h"
 #include "pdf/PdfPage.h"
@@ -372,7 +371,7 @@ TEST(DocCatalog, NamedDestinationGivesPageByReference) {
     };
     for (const Row& row : rows) {
         ByteString key(row.name);
-        settings.quiet = 0;
+        SettingsGuard loud(false);
         testing::internal::CaptureStderr();
         LinkDestination* dest = c.catalog->namedDestination(&key);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), row.messages) << row.name;

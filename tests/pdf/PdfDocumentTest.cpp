@@ -1,6 +1,5 @@
 #include "pdf/PdfDocument.h"
 
-#include "base/Settings.h"
 #include "pdf/DocCatalog.h"
 #include "support/OpenedPdf.h"
 #include "support/PdfBytes.h"
@@ -124,7 +123,7 @@ TEST(PdfDocument, LinksFollowTheContentOfTheirPage) {
     }));
     ASSERT_TRUE(d.document->isValid());
     RecordingDevice dev(1234);
-    settings.quiet = 0;
+    SettingsGuard loud(false);
     testing::internal::CaptureStderr();
     d.document->renderPages(&dev, 2, 3, 72, 0);
     std::string messages = testing::internal::GetCapturedStderr();

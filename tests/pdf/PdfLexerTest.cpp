@@ -1,5 +1,4 @@
 #include "pdf/PdfLexer.h"
-#include "base/Settings.h"
 #include "pdf/PdfArray.h"
 #include "pdf/PdfObject.h"
 #include "pdf/XrefTable.h"

@@ -1,6 +1,5 @@
 #include "pdf/PdfPage.h"
 
-#include "base/Settings.h"
 #include "pdf/InheritableAttributes.h"
 #include "pdf/PdfDict.h"
 #include "support/PdfBytes.h"

@@ -1,5 +1,4 @@
 #include "pdf/PdfParser.h"
-#include "base/Settings.h"
 #include "pdf/PdfDict.h"
 #include "pdf/PdfLexer.h"
 #include "pdf/PdfObject.h"

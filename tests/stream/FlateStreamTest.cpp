@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -869,8 +868,7 @@ protected:
         scratch = new ScratchDirectory("flate-cases");
         if (!scratch->isReady())
             return;
-        directory = scratch->path();
-        std::string command = "python3 '" + script + "' '" + directory + "'";
+        std::string command = "python3 '" + script + "' '" + scratch->path() + "'";
         available = system(command.c_str()) == 0;
     }
     static void TearDownTestSuite() {
@@ -881,12 +879,7 @@ protected:
         if (!available)
             GTEST_SKIP() << "python3 with zlib is needed to make the cases";
     }
-    static std::string read(const std::string& name) {
-        std::ifstream in(directory + "/" + name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string read(const std::string& name) { return readWholeFile(scratch->file(name)); }
     static std::vector<std::pair<std::string, std::string>> cases() {
         std::vector<std::pair<std::string, std::string>> list;
         std::istringstream index(read("index.txt"));
@@ -896,11 +889,9 @@ protected:
         return list;
     }
     static ScratchDirectory* scratch;
-    static std::string directory;
     static bool available;
 };
 ScratchDirectory* FlateCases::scratch = nullptr;
-std::string FlateCases::directory;
 bool FlateCases::available = false;
 
 TEST_F(FlateCases, RoundTrips) {
