@@ -12,6 +12,7 @@
 #include "pdf/PdfParser.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -52,7 +53,7 @@ struct ContentInterpreter::OperatorSpec {
 
 // One level of named resources: the page's, or a form's being drawn.
 struct ContentInterpreter::ResourceFrame {
-    FontResources* fonts = nullptr;
+    std::unique_ptr<FontResources> fonts;
     PdfObject xObjects;
     PdfObject colorSpaces;
     ResourceFrame* next = nullptr;
@@ -225,7 +226,7 @@ void ContentInterpreter::pushResources(PdfDict* dict) {
     PdfObject fonts;
     dict->value("Font", &fonts);
     if (fonts.isDict())
-        frame->fonts = new FontResources(fonts.dictValue());
+        frame->fonts.reset(new FontResources(fonts.dictValue()));
     dict->value("XObject", &frame->xObjects);
     dict->value("ColorSpace", &frame->colorSpaces);
 }
@@ -233,7 +234,6 @@ void ContentInterpreter::pushResources(PdfDict* dict) {
 void ContentInterpreter::popResources() {
     ResourceFrame* frame = resources;
     resources = frame->next;
-    delete frame->fonts;
     delete frame;
 }
 
