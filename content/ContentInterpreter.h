@@ -83,6 +83,8 @@ private:
     bool findColorSpaceResource(const char* name, PdfObject* out);
 
     void showString(ByteString* s);
+    void showCompositeString(ByteString* s, double fs, double th, double tc, double tw, double rx,
+                             double ry);
     void moveToNextLine();
     void paintPath(bool close, int fillRule, bool stroke);
     void finishPath();

@@ -3,9 +3,13 @@
 #include "base/ConfigParams.h"
 #include "base/ErrorReport.h"
 #include "base/Memory.h"
+#include "base/Settings.h"
 #include "fonts/BuiltinEncodings.h"
+#include "fonts/CMap.h"
+#include "fonts/CidWidths.h"
 #include "fonts/StandardFonts.h"
 #include "fonts/Type1CFontFile.h"
+#include "fonts/ToUnicodeMap.h"
 #include "fonts/Type1FontFile.h"
 #include "pdf/PdfArray.h"
 #include "pdf/PdfDict.h"
@@ -146,7 +150,7 @@ bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
 FontInfo::FontInfo(const char* tagText, int num, int gen, PdfDict* dict)
     : tag(new ByteString(tagText)), idNum(num), idGen(gen), name(nullptr), standardIndex(-1),
       kind(kindOther), flags(flagSerif), programNum(-1), programGen(-1), externalPath(nullptr),
-      encoding(nullptr) {
+      encoding(nullptr), cmap(nullptr), cidWidths(nullptr), toUnicode(nullptr) {
     for (double& w : widths)
         w = 0;
     PdfObject baseFont;
@@ -167,11 +171,15 @@ FontInfo::FontInfo(const char* tagText, int num, int gen, PdfDict* dict)
         findExternalFile();
     readFontMatrix(dict);
     if (kind == kindType0) {
-        readType0(dict);
+        if (!settings.unicode || !readComposite(dict))
+            readType0(dict);
     } else {
         readEncoding(dict);
         readWidths(dict);
     }
+    // A Type 0 font of a CMap that is not read shows no text.
+    if (settings.unicode && (kind != kindType0 || cmap))
+        readToUnicode(dict);
 }
 
 FontInfo::~FontInfo() {
@@ -179,6 +187,40 @@ FontInfo::~FontInfo() {
     delete name;
     delete externalPath;
     delete encoding;
+    delete cmap;
+    delete cidWidths;
+    delete toUnicode;
+}
+
+bool FontInfo::isVertical() const {
+    return cmap && cmap->isVertical();
+}
+
+int FontInfo::readCode(const ByteString* s, int at, unsigned* code, unsigned* cid) const {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(s->cString()) + at;
+    if (!cmap) {
+        *code = *cid = bytes[0];
+        return 1;
+    }
+    return cmap->readCode(bytes, s->getLength() - at, code, cid);
+}
+
+double FontInfo::cidAdvanceOf(unsigned cid) const {
+    return cidWidths ? cidWidths->advanceOf(cid) * 0.001 : 0;
+}
+
+void FontInfo::cidVerticalMetricsOf(unsigned cid, double* w1y, double* vx, double* vy) const {
+    *w1y = *vx = *vy = 0;
+    if (!cidWidths)
+        return;
+    cidWidths->verticalMetricsOf(cid, w1y, vx, vy);
+    *w1y *= 0.001;
+    *vx *= 0.001;
+    *vy *= 0.001;
+}
+
+int FontInfo::unicodeOf(unsigned code, unsigned* chars, int max) const {
+    return toUnicode ? toUnicode->lookup(code, chars, max) : 0;
 }
 
 const char* FontInfo::glyphNameOf(int code) const {
@@ -476,4 +518,61 @@ void FontInfo::readType0(PdfDict* dict) {
     encoding = new GlyphEncoding();
     if (!readWidthsArray(dict))
         useSubstitutionWidths();
+}
+
+// A Type 0 font becomes composite when its CMap can be read: one of the
+// identities by name, or an embedded stream. A predefined CMap by any other
+// name, or a broken descendant, leaves the font to the procedure above.
+bool FontInfo::readComposite(PdfDict* dict) {
+    PdfObject encodingEntry;
+    dict->value("Encoding", &encodingEntry);
+    PdfObject descendants;
+    PdfObject descendant;
+    dict->value("DescendantFonts", &descendants);
+    bool usable = (encodingEntry.hasName("Identity-H") || encodingEntry.hasName("Identity-V") ||
+                   encodingEntry.isStream()) &&
+                  descendants.isArray() && descendants.arrayCount() == 1 &&
+                  descendants.arrayItem(0, &descendant)->isTypedDict("Font");
+    if (usable) {
+        if (encodingEntry.isStream())
+            cmap = CMap::fromStream(&encodingEntry);
+        else
+            cmap = CMap::identity(encodingEntry.hasName("Identity-V"));
+        readDescendant(&descendant);
+        encoding = new GlyphEncoding();
+    }
+    descendant.clear();
+    descendants.clear();
+    encodingEntry.clear();
+    return usable;
+}
+
+// The descendant gives the advances of the CIDs and the descriptor flags.
+void FontInfo::readDescendant(PdfObject* descendant) {
+    cidWidths = new CidWidths();
+    PdfObject w, dw;
+    descendant->dictLookup("W", &w);
+    descendant->dictLookup("DW", &dw);
+    cidWidths->readHorizontal(&w, &dw);
+    w.clear();
+    dw.clear();
+    descendant->dictLookup("W2", &w);
+    descendant->dictLookup("DW2", &dw);
+    cidWidths->readVertical(&w, &dw);
+    w.clear();
+    dw.clear();
+    PdfObject descriptor;
+    PdfObject value;
+    if (descendant->dictLookup("FontDescriptor", &descriptor)->isDict() &&
+        descriptor.dictLookup("Flags", &value)->isInt())
+        flags = value.intValue();
+    value.clear();
+    descriptor.clear();
+}
+
+void FontInfo::readToUnicode(PdfDict* dict) {
+    PdfObject stream;
+    if (dict->value("ToUnicode", &stream)->isStream())
+        toUnicode = ToUnicodeMap::fromStream(&stream);
+    stream.clear();
 }

@@ -44,6 +44,8 @@ public:
     void endText(GraphicsState* state) override;
     void drawCharacter(GraphicsState* state, double x, double y, double dx, double dy,
                        unsigned char code) override;
+    void drawCode(GraphicsState* state, double x, double y, double dx, double dy,
+                  unsigned code) override;
     void addLink(LinkAnnotation* link, DocCatalog* catalog) override;
 
     virtual bool isReady() const { return ready; }

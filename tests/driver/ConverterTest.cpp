@@ -22,7 +22,8 @@ TEST(Converter, UsageText) {
               "  -noframes         : generate no frames\n"
               "  -stdout           : use standard output\n"
               "  -ext <string>     : set extension for images (in the Html-file) (default png)\n"
-              "  -decrypt          : open encrypted documents whose user password is empty\n");
+              "  -decrypt          : open encrypted documents whose user password is empty\n"
+              "  -unicode          : read Type 0 fonts and ToUnicode maps\n");
 }
 
 TEST(Converter, ExtensionFillsTheFieldBehindTheDot) {

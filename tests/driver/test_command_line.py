@@ -22,6 +22,7 @@ USAGE = (
     b"  -stdout           : use standard output\n"
     b"  -ext <string>     : set extension for images (in the Html-file) (default png)\n"
     b"  -decrypt          : open encrypted documents whose user password is empty\n"
+    b"  -unicode          : read Type 0 fonts and ToUnicode maps\n"
 )
 
 ONE_PAGE = simple_pdf([b"BT /F1 12 Tf 72 720 Td (Hello) Tj ET"], fonts={"F1": "Helvetica"})

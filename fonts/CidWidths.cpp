@@ -1,0 +1,125 @@
+#include "fonts/CidWidths.h"
+
+#include "base/ErrorReport.h"
+#include "pdf/PdfObject.h"
+
+#include <algorithm>
+
+namespace {
+
+bool rangeBefore(const CidWidths::Range& a, const CidWidths::Range& b) {
+    if (a.first != b.first)
+        return a.first < b.first;
+    return a.order < b.order;
+}
+
+const int maxLookBack = 4096;
+
+// A CID of the array: a whole number from 0 to 65535 (larger ones are cut).
+bool readCid(const PdfObject& o, unsigned* cid) {
+    if (!o.isNumber() || o.numberValue() < 0)
+        return false;
+    double v = o.numberValue();
+    *cid = v > 65535 ? 65535u : static_cast<unsigned>(v);
+    return true;
+}
+
+} // namespace
+
+CidWidths::CidWidths() : defaultWidth(1000) {
+    defaultVertical[0] = 880;
+    defaultVertical[1] = -1000;
+}
+
+void CidWidths::readHorizontal(const PdfObject* w, const PdfObject* dw) {
+    if (dw->isNumber())
+        defaultWidth = dw->numberValue();
+    if (w->isArray())
+        readArray(w, 1, &horizontal);
+}
+
+void CidWidths::readVertical(const PdfObject* w2, const PdfObject* dw2) {
+    double v;
+    if (dw2->isArray() && dw2->arrayNumber(0, &v))
+        defaultVertical[0] = v;
+    if (dw2->isArray() && dw2->arrayNumber(1, &v))
+        defaultVertical[1] = v;
+    if (w2->isArray())
+        readArray(w2, 3, &vertical);
+}
+
+// Each group starts with a CID; an array follows with valueCount numbers per
+// CID, or a last CID and valueCount numbers for the whole range.
+void CidWidths::readArray(const PdfObject* array, int valueCount, GVector<Range>* into) {
+    int n = array->arrayCount();
+    bool bad = false;
+    for (int i = 0; i < n && !bad && into->size() < maxRanges;) {
+        PdfObject first;
+        PdfObject second;
+        unsigned cid = 0;
+        bad = !readCid(*array->arrayItem(i, &first), &cid) || i + 1 >= n;
+        if (!bad && array->arrayItem(i + 1, &second)->isArray()) {
+            int m = second.arrayCount();
+            for (int j = 0; j + valueCount <= m && cid + j / valueCount <= 65535 &&
+                            into->size() < maxRanges;
+                 j += valueCount) {
+                Range range;
+                range.first = range.last = cid + j / valueCount;
+                for (int k = 0; k < valueCount && !bad; ++k)
+                    bad = !second.arrayNumber(j + k, &range.values[k]);
+                range.order = into->size();
+                if (!bad)
+                    into->push(range);
+            }
+            i += 2;
+        } else if (!bad) {
+            Range range;
+            range.first = cid;
+            bad = !readCid(second, &range.last) || range.last < range.first ||
+                  i + 1 + valueCount >= n;
+            for (int k = 0; k < valueCount && !bad; ++k)
+                bad = !array->arrayNumber(i + 2 + k, &range.values[k]);
+            range.order = into->size();
+            if (!bad)
+                into->push(range);
+            i += 2 + valueCount;
+        }
+        first.clear();
+        second.clear();
+    }
+    if (bad)
+        reportError(-1, "Bad widths array in CID font");
+    std::sort(into->begin(), into->end(), rangeBefore);
+}
+
+const CidWidths::Range* CidWidths::find(const GVector<Range>& ranges, unsigned cid) {
+    Range key;
+    key.first = cid;
+    key.order = 0x7fffffff;
+    const Range* end = std::upper_bound(ranges.begin(), ranges.end(), key, rangeBefore);
+    int steps = 0;
+    for (const Range* r = end; r != ranges.begin() && steps < maxLookBack; ++steps) {
+        --r;
+        if (r->last >= cid)
+            return r;
+    }
+    return nullptr;
+}
+
+double CidWidths::advanceOf(unsigned cid) const {
+    const Range* r = find(horizontal, cid);
+    return r ? r->values[0] : defaultWidth;
+}
+
+void CidWidths::verticalMetricsOf(unsigned cid, double* w1y, double* vx, double* vy) const {
+    const Range* r = find(vertical, cid);
+    if (r) {
+        *w1y = r->values[0];
+        *vx = r->values[1];
+        *vy = r->values[2];
+        return;
+    }
+    *w1y = defaultVertical[1];
+    *vx = advanceOf(cid) / 2;
+    *vy = defaultVertical[0];
+}
