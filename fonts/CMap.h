@@ -30,9 +30,9 @@ public:
     int readCode(const unsigned char* s, int n, unsigned* code, unsigned* cid) const;
     bool isVertical() const { return vertical; }
 
-    static const int maxEntries = 100000;
-    static const int maxCodespaceRanges = 256;
-    static const int maxUseDepth = 8;
+    static constexpr int maxEntries = 100000;
+    static constexpr int maxCodespaceRanges = 256;
+    static constexpr int maxUseDepth = 8;
 
     struct CodespaceRange {
         int length = 0;

@@ -28,7 +28,7 @@ public:
     void verticalMetricsOf(unsigned cid, double* w1y, double* vx, double* vy) const;
 
     // Entries kept per array; the rest of a longer array is not read.
-    static const int maxRanges = 100000;
+    static constexpr int maxRanges = 100000;
 
     struct Range {
         unsigned first = 0;

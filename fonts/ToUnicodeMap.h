@@ -26,11 +26,11 @@ public:
     int lookup(unsigned code, unsigned* chars, int max) const;
     int entryTotal() const { return entries.size(); }
 
-    static const int maxEntries = 100000;
+    static constexpr int maxEntries = 100000;
     // Longest destination in bytes: 16 UTF-16 units.
-    static const int maxDestination = 32;
+    static constexpr int maxDestination = 32;
     // Most characters that one code can stand for.
-    static const int maxChars = maxDestination / 2;
+    static constexpr int maxChars = maxDestination / 2;
 
     struct Entry {
         unsigned first = 0;

@@ -25,7 +25,7 @@ class PageLinks;
 class PageText {
 public:
     // Most characters that one code's ToUnicode text gives the page.
-    static const int maxCharactersPerCode = 16;
+    static constexpr int maxCharactersPerCode = 16;
 
     PageText();
     ~PageText();
