@@ -151,6 +151,11 @@ unsigned Latin1Text::shownCharacter(unsigned c) {
     return c;
 }
 
+const char* Latin1Text::ligatureLetters(unsigned c) {
+    static const char* const letters[] = {"ff", "fi", "fl", "ffi", "ffl", "st", "st"};
+    return c >= 0xfb00 && c <= 0xfb06 ? letters[c - 0xfb00] : nullptr;
+}
+
 bool Latin1Text::isHexGlyphName(const char* name) {
     if (strlen(name) != 3 || (name[0] != 'B' && name[0] != 'C' && name[0] != 'G'))
         return false;

@@ -33,6 +33,10 @@ public:
     // characters, surrogates without their partner, private use characters,
     // the two noncharacters at the end of every plane).
     static unsigned shownCharacter(unsigned c);
+    // The letters of a Latin ligature character (U+FB00 to U+FB06), which
+    // the page writes as letters as it does the ligature glyphs; null for
+    // any other character.
+    static const char* ligatureLetters(unsigned c);
     // The substitute text of an extension code (256 to 278).
     static const char* substituteOf(int code) {
         return latin1Substitutes[code - firstExtensionCode];

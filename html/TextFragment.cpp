@@ -62,11 +62,15 @@ void TextFragment::addGlyph(double x, double w, const char* glyphName) {
 }
 
 void TextFragment::addCharacters(double x, double w, const unsigned* chars, int count) {
-    unsigned shown[16];
+    const int most = 16;
+    unsigned shown[most];
     int n = 0;
-    for (int j = 0; j < count && n < 16; ++j) {
+    for (int j = 0; j < count && n < most; ++j) {
         unsigned c = Latin1Text::shownCharacter(chars[j]);
-        if (c != 0)
+        const char* letters = Latin1Text::ligatureLetters(c);
+        for (; letters && *letters && n < most; ++letters)
+            shown[n++] = static_cast<unsigned char>(*letters);
+        if (c != 0 && !letters)
             shown[n++] = c;
     }
     int i = text.getLength();

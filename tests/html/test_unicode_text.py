@@ -1,0 +1,210 @@
+"""Type 0 fonts and ToUnicode maps, read with "-unicode": fixtures of our
+PDF writer converted in the simple and the complex layout with the exact
+bytes expected, the same documents without the option (the output of every
+byte as before), hostile maps and width arrays, and real documents from two
+producers of the machine that write Type 0 fonts, whose words we must find
+again (a missing producer skips its test with a message)."""
+
+import os
+import re
+import unittest
+
+from conversion import ConversionTestCase
+from externaltools import require_tool
+from pdfwriter import PdfBuilder, Ref, run, simple_pdf
+
+HEAD = b"<html>\n<head>\n<title></title>\n</head>\n<body bgcolor=#FFFFFF vlink=blue link=blue>\n"
+PAGE_1 = b"<br>\n<a name=1><b>Page 1</b></a><br><br>"
+TAIL = b"</body>\n</html>\n"
+
+
+def simple_document(*lines):
+    """The -stdout document of one page with these lines."""
+    return HEAD + PAGE_1 + b"".join(line + b"<br>\n" for line in lines) + TAIL
+
+
+def cmap_program(*sections):
+    """A CMap or ToUnicode program around the given sections."""
+    return (b"/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+            b"/CMapName /Test def\n/CMapType 2 def\n" + b"\n".join(sections) +
+            b"\nendcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n")
+
+
+# Every form of a ToUnicode map: a two-byte codespace, bfchar
+# (a ligature, a character beyond the first plane, a Latin-1 letter, a
+# control character and a private use one that are dropped), bfrange
+# counting up and bfrange with an array.
+EVERY_FORM = cmap_program(
+    b"1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange",
+    b"7 beginbfchar\n<0003> <0020>\n<0004> <00660066006C>\n<0005> <D83DDE00>\n"
+    b"<0006> <00E9>\n<0007> <0001>\n<0008> <E000>\n<0009> <003C>\nendbfchar",
+    b"2 beginbfrange\n<0010> <0019> <0041>\n<0020> <0022> [<4E2D> <6587> <0061>]\nendbfrange")
+
+
+def type0_document(content, to_unicode=EVERY_FORM, encoding="Identity-H", cmap=None,
+                   descendant=None, base_font="ABCDEF+NotoSans-Regular", extra_fonts=None):
+    """One page whose font F1 is a Type 0 font over a CIDFontType2
+    descendant; W gives CIDs 3 to 9 500 (the range form) and 16 to 25 and
+    32 to 34 600 and 1000 (the array form); DW 700."""
+    b = PdfBuilder()
+    entries = {"Type": "Font", "Subtype": "Type0", "BaseFont": base_font,
+               "Encoding": b.stream(cmap, Type="CMap") if cmap is not None else encoding}
+    desc = {"Type": "Font", "Subtype": "CIDFontType2", "BaseFont": base_font,
+            "CIDSystemInfo": {"Registry": b"Adobe", "Ordering": b"Identity", "Supplement": 0},
+            "W": [3, 9, 500, 16, [600] * 10, 32, [1000, 1000, 1000]], "DW": 700}
+    desc.update(descendant or {})
+    entries["DescendantFonts"] = [b.obj(desc)]
+    if to_unicode is not None:
+        entries["ToUnicode"] = b.stream(to_unicode)
+    fonts = {"F1": entries}
+    fonts.update(extra_fonts or {})
+    return simple_pdf([content], fonts=fonts, builder=b)
+
+
+SCALE = 1.6
+
+
+def pixels(v):
+    """A device measure as the complex layout writes it."""
+    return b"%d" % int(v * SCALE + 0.5)
+
+
+def complex_document(*layers, classes=(b"000000",)):
+    """The complex page document of a 612 x 792 page: the style rules of
+    12-unit Times fonts in the colours given, then (top, left, class,
+    markup) layers."""
+    rules = b"".join(b".ft%d{font-size:18px;font-family:Times;color:#%s;}\n" % (i, c)
+                     for i, c in enumerate(classes))
+    body = b"".join(b"<layer top=%s left=%s><span class=\"ft%d\">%s</span></layer>\n"
+                    % (top, left, cls, markup) for top, left, cls, markup in layers)
+    return (b"<html>\n<head>\n<title></title>\n<style type=\"text/css\">\n<!--\n"
+            b".pg{position:absolute;top:0px;left:0px;height:1394;width:1077;}\n\n" + rules +
+            b"-->\n</style>\n</head>\n<body bgcolor=#FFFFFF vlink=blue link=blue>\n"
+            b"<div class=\"pg\"></div>\n" + body + TAIL)
+
+
+# A CMap of one-byte codes 00 to 7F (CID = code) and two-byte codes 8000
+# to FFFF (CID 128 on), with the ToUnicode map of the same codes.
+MIXED_CMAP = cmap_program(
+    b"2 begincodespacerange\n<00> <7F>\n<8000> <FFFF>\nendcodespacerange",
+    b"2 begincidrange\n<00> <7F> 0\n<8000> <FFFF> 128\nendcidrange")
+MIXED_TO_UNICODE = cmap_program(
+    b"2 begincodespacerange\n<00> <7F>\n<8000> <FFFF>\nendcodespacerange",
+    b"2 beginbfrange\n<20> <7E> <0020>\n<8000> <80FF> <4E00>\nendbfrange")
+
+LINE_1_TOP = pixels(72 - 11.4)  # baseline 720 of a 792-unit page, 12 units
+LEFT = pixels(72)
+
+
+class UnicodeFixtureTest(ConversionTestCase):
+    def convert_both(self, pdf, *options):
+        """(the -stdout document, the complex page document, messages)."""
+        self.write("doc.pdf", pdf)
+        simple = self.run_skrivel("-unicode", "-stdout", *options, "doc.pdf")
+        self.assertEqual(simple.status, 0)
+        complex_run = self.run_skrivel("-q", "-unicode", "-c", *options, "doc.pdf")
+        self.assertEqual(complex_run.status, 0)
+        return simple.stdout, self.read("doc-1.html"), simple.stderr
+
+    def test_every_form_of_the_map(self):
+        # A B C by the counting range, space, the array range, then the
+        # ligature, the character beyond the first plane, e acute, a control
+        # and a private use character (both dropped), the less-than sign.
+        content = (b"BT /F1 12 Tf 72 720 Td <0010001100120003002000210022> Tj "
+                   b"0 -20 Td <0004000500060007000800090003> Tj ET")
+        out, page, messages = self.convert_both(type0_document(content))
+        line_1 = b"ABC &#x4E2D;&#x6587;a"
+        line_2 = b"ffl&#x1F600;\xe9&lt; "
+        self.assertEqual(out, simple_document(line_1, line_2))
+        self.assertEqual(page, complex_document((LINE_1_TOP, LEFT, 0, line_1),
+                                                (pixels(92 - 11.4), LEFT, 0, line_2)))
+        self.assertEqual(messages, b"Page-1\n")
+
+    def test_widths_of_both_forms_place_the_next_piece(self):
+        # CID 3 is 500 by the range form, 16 600 and 32 1000 by the array
+        # form, 64 has the default 700: 2.8 sizes, so the red piece starts
+        # at 72 + 33.6. Code 0040 has no text: a space, as without a map.
+        content = b"BT /F1 12 Tf 72 720 Td <0003001000200040> Tj 1 0 0 rg <0011> Tj ET"
+        out, page, _ = self.convert_both(type0_document(content))
+        self.assertEqual(out, simple_document(b" A&#x4E2D; ", b"B"))
+        self.assertEqual(page, complex_document((LINE_1_TOP, LEFT, 0, b" A&#x4E2D; "),
+                                                (LINE_1_TOP, pixels(105.6), 1, b"B"),
+                                                classes=(b"000000", b"ff0000")))
+
+    def test_word_spacing_only_on_the_one_byte_space_of_an_embedded_cmap(self):
+        # A (CID 65, 700), the one-byte space (CID 32, 1000, and the word
+        # spacing of 20), the two-byte code 8020 (CID 160, 700, no word
+        # spacing although its last byte is 32), B: 57.2 units in all.
+        content = (b"BT /F1 12 Tf 20 Tw 72 720 Td <41208020 42> Tj 1 0 0 rg <43> Tj ET")
+        pdf = type0_document(content, cmap=MIXED_CMAP, to_unicode=MIXED_TO_UNICODE)
+        out, page, _ = self.convert_both(pdf)
+        self.assertEqual(out, simple_document(b"A &#x4E20;B", b"C"))
+        self.assertEqual(page, complex_document((LINE_1_TOP, LEFT, 0, b"A &#x4E20;B"),
+                                                (LINE_1_TOP, pixels(129.2), 1, b"C"),
+                                                classes=(b"000000", b"ff0000")))
+
+    def test_a_reference_is_one_character_for_splitting_and_merging(self):
+        # Two CJK characters of one size each, a gap of one size (a new
+        # fragment, merged back with a space), a letter, and a second
+        # string that goes on without a gap (merged without one). A merge
+        # writes its space and a line feed into the markup.
+        content = b"BT /F1 12 Tf 72 720 Td [<00200021> -1000 <0022>] TJ <0020> Tj ET"
+        out, page, _ = self.convert_both(type0_document(content))
+        line = b"&#x4E2D;&#x6587; \na&#x4E2D;"
+        self.assertEqual(out, simple_document(line))
+        self.assertEqual(page, complex_document((LINE_1_TOP, LEFT, 0, line)))
+
+    def test_vertical_text_runs_down_the_page(self):
+        # Identity-V with the default vertical metrics: each glyph hangs
+        # half its width left of and 0.88 sizes below its origin, and the
+        # next origin is one size lower; each character is a line of its own.
+        content = b"BT /F1 12 Tf 300 720 Td <002000210022> Tj ET"
+        out, page, _ = self.convert_both(type0_document(content, encoding="Identity-V"))
+        self.assertEqual(out, simple_document(b"&#x4E2D;", b"&#x6587;", b"a"))
+        tops = [pixels(792 - (720 - 10.56 - 12 * i) - 11.4) for i in range(3)]
+        self.assertEqual(page, complex_document((tops[0], pixels(294), 0, b"&#x4E2D;"),
+                                                (tops[1], pixels(294), 0, b"&#x6587;"),
+                                                (tops[2], pixels(294), 0, b"a")))
+
+    def test_a_simple_font_renamed_by_its_map(self):
+        # A and B are renamed, C keeps its glyph name, a to c become Greek.
+        to_unicode = cmap_program(b"1 begincodespacerange\n<00> <FF>\nendcodespacerange",
+                                  b"2 beginbfchar\n<41> <0416>\n<42> <007A>\nendbfchar",
+                                  b"1 beginbfrange\n<61> <63> <03B1>\nendbfrange")
+        b = PdfBuilder()
+        font = {"Type": "Font", "Subtype": "Type1", "BaseFont": "Helvetica",
+                "Encoding": "WinAnsiEncoding", "ToUnicode": b.stream(to_unicode)}
+        pdf = simple_pdf([b"BT /F1 12 Tf 72 720 Td (ABCabcd) Tj ET"], fonts={"F1": font},
+                         builder=b)
+        out, page, _ = self.convert_both(pdf)
+        line = b"&#x0416;zC&#x03B1;&#x03B2;&#x03B3;d"
+        self.assertEqual(out, simple_document(line))
+        self.assertEqual(page, complex_document((LINE_1_TOP, LEFT, 0, line)).replace(
+            b"font-family:Times", b"font-family:Helvetica"))
+        # Without the option the glyph names decide, as always.
+        self.write("doc.pdf", pdf)
+        self.assertEqual(self.run_skrivel("-q", "-stdout", "doc.pdf").stdout,
+                         simple_document(b"ABCabcd"))
+
+    def test_without_the_option_every_byte_stays(self):
+        # Today's reading of a Type 0 font: its character set reported, an
+        # empty encoding and no widths, so every byte is a space at the same
+        # place.
+        content = (b"BT /F1 12 Tf 72 720 Td <0010001100120003002000210022> Tj "
+                   b"0 -20 Td <0004000500060007000800090003> Tj ET")
+        self.write("doc.pdf", type0_document(content))
+        result = self.run_skrivel("-stdout", "doc.pdf")
+        self.assertEqual(result.stdout, simple_document(b" " * 14, b" " * 14))
+        self.assertEqual(result.stderr,
+                         b"Error: Uknown Type 0 character set: Adobe-Identity\nPage-1\n")
+        result = self.run_skrivel("-q", "-c", "doc.pdf")
+        self.assertEqual(self.read("doc-1.html"), complex_document(
+            (LINE_1_TOP, LEFT, 0, b" " * 14), (pixels(92 - 11.4), LEFT, 0, b" " * 14)))
+
+    def test_a_predefined_cmap_keeps_todays_message_and_shows_no_text(self):
+        content = b"BT /F1 12 Tf 72 720 Td <00100011> Tj ET"
+        self.write("doc.pdf", type0_document(content, encoding="UniGB-UCS2-H"))
+        result = self.run_skrivel("-unicode", "-stdout", "doc.pdf")
+        self.assertEqual(result.stdout, simple_document(b"    "))
+        self.assertEqual(result.stderr,
+                         b"Error: Uknown Type 0 character set: Adobe-Identity\nPage-1\n")
