@@ -5,9 +5,12 @@ byte as before), hostile maps and width arrays, and real documents from two
 producers of the machine that write Type 0 fonts, whose words we must find
 again (a missing producer skips its test with a message)."""
 
+import collections
+import html
 import os
 import re
 import unittest
+import zlib
 
 from conversion import ConversionTestCase
 from externaltools import require_tool
@@ -208,3 +211,189 @@ class UnicodeFixtureTest(ConversionTestCase):
         self.assertEqual(result.stdout, simple_document(b"    "))
         self.assertEqual(result.stderr,
                          b"Error: Uknown Type 0 character set: Adobe-Identity\nPage-1\n")
+
+
+def flate(data):
+    return zlib.compress(data, 9)
+
+
+class HostileMapTest(ConversionTestCase):
+    """Broken and oversized maps, CMaps and width arrays: each a message
+    where one is due, a bounded run, and the text that could be read."""
+
+    TIMEOUT = 60
+
+    def test_hostile_maps_and_arrays(self):
+        million_ranges = cmap_program(b"1000000 beginbfrange\n" +
+                                      b"<0000> <FFFF> <0041>\n" * 1000000 + b"endbfrange")
+        million_cids = cmap_program(b"1 begincodespacerange <0000> <FFFF> endcodespacerange",
+                                    b"1000000 begincidrange\n" +
+                                    b"<0000> <FFFF> 16\n" * 1000000 + b"endcidrange")
+        loop = Ref(900)
+        rows = [
+            ("a map cut short in an array range",
+             {"to_unicode": EVERY_FORM[:EVERY_FORM.index(b"<6587>")]}, b"<001000200021>",
+             b"A&#x4E2D; ", b""),
+            ("a map cut short in an entry",
+             {"to_unicode": EVERY_FORM[:EVERY_FORM.index(b"<0019> <0041>")]}, b"<00060010>",
+             b"\xe9 ", b"Error: Bad entry in ToUnicode map\n"),
+            ("odd destinations and ranges past FFFF",
+             {"to_unicode": cmap_program(
+                 b"2 beginbfchar <0010> <004100> <0011> <0042> endbfchar",
+                 b"2 beginbfrange <FFF0> <1FFFF> <0041> <0020> <FFFF> <4E00> endbfrange")},
+             b"<001000110020B21DB220>", b" B&#x4E00;&#xFFFD; ",
+             b"Error: Bad entry in ToUnicode map\n"),
+            ("a million ranges", {"to_unicode": million_ranges, "compress": True},
+             b"<00010002>", b"BC",
+             b"Error: Too many entries in ToUnicode map; the rest is ignored\n"),
+            ("a million CID ranges", {"cmap": million_cids, "compress": True},
+             b"<00010002>", b"  ",
+             b"Error: Too many entries in CMap; the rest is ignored\n"),
+            ("a usecmap loop", {"cmap_ref": loop}, b"<0010>", b"A",
+             b"Error: Loop in the UseCMap chain of an embedded CMap\n"),
+            ("reversed and absurd width ranges",
+             {"descendant": {"W": [0, 2147483647, 400, 10, 5, 300]}}, b"<00100011>", b"AB",
+             b"Error: Bad widths array in CID font\n"),
+        ]
+        for name, setup, codes, text, message in rows:
+            with self.subTest(name):
+                pdf = self.hostile_document(codes, **setup)
+                self.write("doc.pdf", pdf)
+                result = self.run_skrivel("-unicode", "-stdout", "doc.pdf")
+                self.assertEqual(result.status, 0)
+                self.assertEqual(result.stdout, simple_document(text))
+                self.assertEqual(result.stderr, message + b"Page-1\n")
+
+    def hostile_document(self, codes, to_unicode=EVERY_FORM, cmap=None, compress=False,
+                         descendant=None, cmap_ref=None):
+        b = PdfBuilder()
+        filters = {"Filter": "FlateDecode"} if compress else {}
+        encode = flate if compress else (lambda data: data)
+        desc = {"Type": "Font", "Subtype": "CIDFontType2", "DW": 500}
+        desc.update(descendant or {})
+        if cmap_ref is not None:
+            # A CMap that uses itself.
+            encoding = b.stream(cmap_program(b"1 begincodespacerange <0000> <FFFF> "
+                                             b"endcodespacerange",
+                                             b"1 begincidrange <0000> <FFFF> 0 endcidrange"),
+                                ref=cmap_ref, UseCMap=cmap_ref)
+        elif cmap is not None:
+            encoding = b.stream(encode(cmap), **filters)
+        else:
+            encoding = "Identity-H"
+        font = {"Type": "Font", "Subtype": "Type0", "BaseFont": "Sans", "Encoding": encoding,
+                "DescendantFonts": [b.obj(desc)],
+                "ToUnicode": b.stream(encode(to_unicode) if cmap is None else to_unicode,
+                                      **(filters if cmap is None else {}))}
+        content = b"BT /F1 12 Tf 72 720 Td " + codes + b" Tj ET"
+        return simple_pdf([content], fonts={"F1": font}, builder=b)
+
+
+# The text of the real documents: Latin-1 letters, typographic punctuation,
+# Greek and Cyrillic words, and words that fonts set with ligatures.
+SOURCE_PARAGRAPHS = [
+    "Café menu for the winter season",
+    "The quick brown fox jumps over the lazy dog while naïve façades, Øresund bridges "
+    "and crème brûlée are served “with quotes” — and dashes – everywhere.",
+    "Greek words such as αβγ, δέλτα and Ελληνικά stand beside Cyrillic ones: "
+    "Привет, мир and Русский текст.",
+    "The office staff showed affinity for fluffy waffles and efficient filing of "
+    "official flyers.",
+    "Straße, Ærøskøbing, Ångström and œuvre close the list of names.",
+]
+
+
+def words(text):
+    return re.findall(r"\w+", text)
+
+
+def output_words(document):
+    """The words of a page document: markup left out, references read."""
+    text = re.sub(rb"<[^>]*>", b" ", document).decode("latin-1")
+    return words(html.unescape(text))
+
+
+def recall(source, found):
+    """The share of the source's words (with their counts) found again."""
+    left = collections.Counter(found)
+    hits = 0
+    for word in source:
+        if left[word] > 0:
+            left[word] -= 1
+            hits += 1
+    return hits / len(source)
+
+
+class RealDocumentTest(ConversionTestCase):
+    """Documents printed here by producers that write their text in Type 0
+    fonts with ToUnicode maps; our words must hold the source's."""
+
+    TIMEOUT = 180
+
+    def classic_file(self, path):
+        """A file without object or cross-reference streams: rewritten by
+        qpdf when the producer wrote them."""
+        with open(path, "rb") as f:
+            data = f.read()
+        if b"/ObjStm" not in data and b"/XRef" not in data:
+            return path
+        qpdf = require_tool(self, "qpdf", "qpdf")
+        classic = path + ".classic.pdf"
+        result = run([qpdf, "--object-streams=disable", path, classic])
+        self.assertIn(result.status, (0, 3), result.stderr)
+        return classic
+
+    def assertWordsFound(self, pdf, source_text):
+        pdf = self.classic_file(pdf)
+        result = self.run_skrivel("-q", "-unicode", "-stdout", pdf)
+        self.assertEqual(result.status, 0)
+        source = words(source_text)
+        found = recall(source, output_words(result.stdout))
+        self.assertGreater(found, 0.98)
+        # Without the option the text of the Type 0 fonts is lost, as before.
+        plain = self.run_skrivel("-q", "-stdout", pdf)
+        self.assertLess(recall(source, output_words(plain.stdout)), found)
+
+    def test_browser_print_to_pdf(self):
+        chromium = require_tool(self, "chromium", "chromium")
+        page = os.path.join(self.dir, "page.html")
+        with open(page, "w", encoding="utf-8") as f:
+            f.write("<html><head><meta charset=\"utf-8\"><style>body{font-family:sans-serif;"
+                    "font-size:15px}</style></head><body>")
+            f.write("<h1>%s</h1>" % SOURCE_PARAGRAPHS[0])
+            f.write("".join("<p>%s</p>" % p for p in SOURCE_PARAGRAPHS[1:]))
+            f.write("</body></html>")
+        out = os.path.join(self.dir, "printed.pdf")
+        args = [chromium, "--headless", "--disable-gpu", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update",
+                "--disable-sync", "--user-data-dir=" + os.path.join(self.dir, "profile"),
+                "--print-to-pdf=" + out, "file://" + page]
+        if os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")
+        result = run(args, timeout=120)
+        if not os.path.exists(out):
+            self.fail("the browser wrote no PDF: %r" % result.stderr[-500:])
+        with open(out, "rb") as f:
+            self.assertIn(b"/Type0", f.read())
+        self.assertWordsFound(out, " ".join(SOURCE_PARAGRAPHS))
+
+    def test_svg_renderer(self):
+        rsvg = require_tool(self, "rsvg-convert", "librsvg2-bin")
+        lines = "".join(
+            "<text x=\"20\" y=\"%d\" font-family=\"%s\" font-size=\"11\">%s</text>"
+            % (30 + 24 * i, "serif" if i % 2 else "sans-serif",
+               p.replace("&", "&amp;").replace("<", "&lt;"))
+            for i, p in enumerate(SOURCE_PARAGRAPHS))
+        svg = self.write("picture.svg", (
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"900\" height=\"200\">%s</svg>"
+            % lines).encode("utf-8"))
+        out = os.path.join(self.dir, "picture.pdf")
+        result = run([rsvg, "-f", "pdf", "-o", out, svg])
+        self.assertEqual(result.status, 0, result.stderr)
+        with open(out, "rb") as f:
+            self.assertIn(b"/Type0", f.read())
+        self.assertWordsFound(out, " ".join(SOURCE_PARAGRAPHS))
+
+
+if __name__ == "__main__":
+    unittest.main()
