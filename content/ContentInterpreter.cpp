@@ -318,7 +318,7 @@ void ContentInterpreter::runOperators(FILE* file) {
             reportError(currentPosition(), "Too many args in content stream");
             obj.clear();
         } else {
-            args[numArgs++] = obj;
+            args[numArgs++] = std::move(obj);
         }
         parser->readObject(&obj);
     }
@@ -1099,7 +1099,7 @@ void ContentInterpreter::drawImageXObject(Stream* str, bool inlineImage) {
             PdfObject found;
             if (findColorSpaceResource(spaceObj.nameText(), &found)) {
                 spaceObj.clear();
-                spaceObj = found;
+                spaceObj = std::move(found);
             } else {
                 found.clear();
             }

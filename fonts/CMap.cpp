@@ -77,10 +77,8 @@ void CMap::readUsedCMap(PdfObject* stream, int* visited, int depth) {
             visited[depth] = use.refNumber();
             if (used.isStream())
                 read(&used, visited, depth + 1);
-            used.clear();
         }
     }
-    use.clear();
 }
 
 void CMap::read(PdfObject* stream, int* visited, int depth) {
@@ -91,7 +89,6 @@ void CMap::read(PdfObject* stream, int* visited, int depth) {
     PdfObject mode;
     if (dict && dict->value("WMode", &mode)->isInt() && mode.intValue() == 1)
         vertical = true;
-    mode.clear();
 
     CMapParser parser(stream);
     CMapEntry entry;

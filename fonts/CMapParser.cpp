@@ -24,7 +24,6 @@ CMapParser::CMapParser(PdfObject* stream)
       inRangeArray(false) {}
 
 CMapParser::~CMapParser() {
-    lastName.clear();
     delete lexer;
 }
 
@@ -75,7 +74,6 @@ bool CMapParser::next(CMapEntry* entry) {
             if (inRangeArray && !found)
                 found = readRangeArrayElement(entry);
             if (found) {
-                token.clear();
                 return true;
             }
             continue;
@@ -85,7 +83,6 @@ bool CMapParser::next(CMapEntry* entry) {
         if (token.hasCommand("usecmap") && lastName.isName()) {
             entry->kind = CMapEntry::useCMap;
             entry->name.clear()->append(lastName.nameText());
-            token.clear();
             return true;
         }
         if (token.hasName("WMode")) {
@@ -93,18 +90,13 @@ bool CMapParser::next(CMapEntry* entry) {
             if (readToken(&mode)->isInt()) {
                 entry->kind = CMapEntry::writingMode;
                 entry->cid = mode.intValue();
-                mode.clear();
-                token.clear();
                 return true;
             }
-            mode.clear();
         }
         if (token.isName()) {
-            lastName.clear();
             token.duplicate(&lastName);
         }
     }
-    token.clear();
     return false;
 }
 
@@ -151,7 +143,6 @@ bool CMapParser::readSectionEntry(PdfObject* first, CMapEntry* entry) {
     }
     if (!ok)
         badEntry = true;
-    second.clear();
     return ok && !inRangeArray;
 }
 
@@ -175,7 +166,6 @@ bool CMapParser::readCodeAndNumber(PdfObject* second, CMapEntry* entry, bool cid
         arrayCode.clear()->append(&entry->low);
         ok = true;
     }
-    third.clear();
     return ok;
 }
 
@@ -198,7 +188,6 @@ bool CMapParser::readRangeArrayElement(CMapEntry* entry) {
         entry->kind = CMapEntry::bfChar;
         entry->low.clear()->append(&arrayCode);
         entry->destination.clear()->append(element.stringValue());
-        element.clear();
         // The following code: the bytes counted up by one, with carry; past
         // the largest code of its length the range is used up.
         int i = n - 1;
@@ -210,7 +199,6 @@ bool CMapParser::readRangeArrayElement(CMapEntry* entry) {
             arrayCode.cString()[i] = static_cast<char>(arrayCode.byteAt(i) + 1);
         return true;
     }
-    element.clear();
     inRangeArray = false;
     return false;
 }

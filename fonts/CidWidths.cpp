@@ -84,8 +84,6 @@ void CidWidths::readArray(const PdfObject* array, int valueCount, GVector<Range>
                 into->push(range);
             i += 2 + valueCount;
         }
-        first.clear();
-        second.clear();
     }
     if (bad)
         reportError(-1, "Bad widths array in CID font");

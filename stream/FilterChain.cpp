@@ -116,7 +116,6 @@ void readFilterParams(const FilterKind& kind, PdfObject* params, int* values) {
             values[i] = value.boolValue() ? 1 : 0;
         else if (!param.isBool && value.isInt())
             values[i] = value.intValue();
-        value.clear();
     }
 }
 
@@ -183,13 +182,9 @@ Stream* Stream::applyFilters(PdfObject* dict) {
                 reportError(getOffset(), "Bad filter name");
                 chain = new EOFStream(chain);
             }
-            name.clear();
-            stageParams.clear();
         }
     } else if (!filter.isNull()) {
         reportError(getOffset(), "Bad 'Filter' attribute in stream");
     }
-    filter.clear();
-    params.clear();
     return chain;
 }

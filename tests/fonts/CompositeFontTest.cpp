@@ -30,9 +30,8 @@ struct ObjectFile {
     PdfObject loaded;
     explicit ObjectFile(const std::vector<std::string>& objects)
         : table(classicFile(objects)) {}
-    ~ObjectFile() { loaded.clear(); }
     PdfObject* object(int num) {
-        loaded.clear();
+        loaded = PdfObject();
         table.table->loadObject(num, 0, &loaded);
         return &loaded;
     }
@@ -254,8 +253,6 @@ TEST(CidWidths, BothFormsDefaultsAndBadArrays) {
         EXPECT_EQ(messagesOf([&] { widths.readHorizontal(&w, &dw); }), row.messages) << row.name;
         for (const auto& check : row.advances)
             EXPECT_EQ(widths.advanceOf(check.first), check.second) << row.name << " " << check.first;
-        w.clear();
-        dw.clear();
     }
 
     PdfObject w = parsedObject("[1 200 300]");
@@ -272,8 +269,6 @@ TEST(CidWidths, BothFormsDefaultsAndBadArrays) {
     EXPECT_EQ(std::vector<double>({w1y, vx, vy}), std::vector<double>({-500, 100, 700}));
     widths.verticalMetricsOf(100, &w1y, &vx, &vy);
     EXPECT_EQ(std::vector<double>({w1y, vx, vy}), std::vector<double>({-1100, 150, 900}));
-    for (PdfObject* o : {&w, &dw, &w2, &dw2})
-        o->clear();
 }
 
 // A Type 0 font (object 2) over a descendant (3), with its encoding and

@@ -330,28 +330,24 @@ class RealDocumentTest(ConversionTestCase):
 
     TIMEOUT = 180
 
-    def classic_file(self, path):
-        """A file without object or cross-reference streams: rewritten by
-        qpdf when the producer wrote them."""
+    def reading_options(self, path):
+        """-unicode, and -xrefstreams for a file that the producer wrote
+        with cross-reference or object streams."""
         with open(path, "rb") as f:
             data = f.read()
-        if b"/ObjStm" not in data and b"/XRef" not in data:
-            return path
-        qpdf = require_tool(self, "qpdf", "qpdf")
-        classic = path + ".classic.pdf"
-        result = run([qpdf, "--object-streams=disable", path, classic])
-        self.assertIn(result.status, (0, 3), result.stderr)
-        return classic
+        if b"/ObjStm" in data or b"/XRef" in data:
+            return ("-unicode", "-xrefstreams")
+        return ("-unicode",)
 
     def assertWordsFound(self, pdf, source_text):
-        pdf = self.classic_file(pdf)
-        result = self.run_skrivel("-q", "-unicode", "-stdout", pdf)
+        options = self.reading_options(pdf)
+        result = self.run_skrivel("-q", "-stdout", *options, pdf)
         self.assertEqual(result.status, 0)
         source = words(source_text)
         found = recall(source, output_words(result.stdout))
         self.assertGreater(found, 0.98)
         # Without the option the text of the Type 0 fonts is lost, as before.
-        plain = self.run_skrivel("-q", "-stdout", pdf)
+        plain = self.run_skrivel("-q", "-stdout", *options[1:], pdf)
         self.assertLess(recall(source, output_words(plain.stdout)), found)
 
     def test_browser_print_to_pdf(self):
