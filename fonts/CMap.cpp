@@ -2,6 +2,7 @@
 
 #include "base/ErrorReport.h"
 #include "fonts/CMapParser.h"
+#include "fonts/RangeSearch.h"
 #include "pdf/PdfDict.h"
 
 #include <algorithm>
@@ -12,14 +13,8 @@ namespace {
 bool rangeBefore(const CMap::CidRange& a, const CMap::CidRange& b) {
     if (a.length != b.length)
         return a.length < b.length;
-    if (a.first != b.first)
-        return a.first < b.first;
-    return a.order < b.order;
+    return startsBefore(a, b);
 }
-
-// How far back a lookup looks for a range that covers a code behind ranges
-// that start later: far more than real maps nest, and a bound for the rest.
-const int maxLookBack = 4096;
 
 } // namespace
 
@@ -165,25 +160,19 @@ void CMap::sortRanges() {
     sorted = true;
 }
 
-// The range of this length whose first code is the nearest at or below the
-// code, looking back past ranges that end before it.
+// Among the ranges of codes of this length.
 bool CMap::findCid(unsigned code, int length, unsigned* cid) const {
     CidRange key;
     key.length = length;
     key.first = code;
     key.order = 0x7fffffff;
-    const CidRange* end = std::upper_bound(ranges.begin(), ranges.end(), key, rangeBefore);
-    int steps = 0;
-    for (const CidRange* r = end; r != ranges.begin() && steps < maxLookBack; ++steps) {
-        --r;
-        if (r->length != length)
-            break;
-        if (r->last >= code) {
-            *cid = r->cid + (code - r->first);
-            return true;
-        }
-    }
-    return false;
+    const CidRange* r = findCoveringRange(
+        ranges, key, rangeBefore, [code](const CidRange& c) { return c.last >= code; },
+        [length](const CidRange& c) { return c.length == length; });
+    if (!r)
+        return false;
+    *cid = r->cid + (code - r->first);
+    return true;
 }
 
 int CMap::readCode(const unsigned char* s, int n, unsigned* code, unsigned* cid) const {

@@ -1,19 +1,12 @@
 #include "fonts/CidWidths.h"
 
 #include "base/ErrorReport.h"
+#include "fonts/RangeSearch.h"
 #include "pdf/PdfObject.h"
 
 #include <algorithm>
 
 namespace {
-
-bool rangeBefore(const CidWidths::Range& a, const CidWidths::Range& b) {
-    if (a.first != b.first)
-        return a.first < b.first;
-    return a.order < b.order;
-}
-
-const int maxLookBack = 4096;
 
 // A CID of the array: a whole number from 0 to 65535 (larger ones are cut).
 bool readCid(const PdfObject& o, unsigned* cid) {
@@ -87,21 +80,16 @@ void CidWidths::readArray(const PdfObject* array, int valueCount, GVector<Range>
     }
     if (bad)
         reportError(-1, "Bad widths array in CID font");
-    std::sort(into->begin(), into->end(), rangeBefore);
+    std::sort(into->begin(), into->end(), startsBefore<Range>);
 }
 
 const CidWidths::Range* CidWidths::find(const GVector<Range>& ranges, unsigned cid) {
     Range key;
     key.first = cid;
     key.order = 0x7fffffff;
-    const Range* end = std::upper_bound(ranges.begin(), ranges.end(), key, rangeBefore);
-    int steps = 0;
-    for (const Range* r = end; r != ranges.begin() && steps < maxLookBack; ++steps) {
-        --r;
-        if (r->last >= cid)
-            return r;
-    }
-    return nullptr;
+    return findCoveringRange(
+        ranges, key, startsBefore<Range>, [cid](const Range& r) { return r.last >= cid; },
+        [](const Range&) { return true; });
 }
 
 double CidWidths::advanceOf(unsigned cid) const {

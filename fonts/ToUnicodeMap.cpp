@@ -2,21 +2,12 @@
 
 #include "base/ErrorReport.h"
 #include "fonts/CMapParser.h"
+#include "fonts/RangeSearch.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-bool entryBefore(const ToUnicodeMap::Entry& a, const ToUnicodeMap::Entry& b) {
-    if (a.first != b.first)
-        return a.first < b.first;
-    return a.order < b.order;
-}
-
-// As in the encoding CMap: how far back a lookup looks past entries that
-// start nearer the code but end before it.
-const int maxLookBack = 4096;
 
 bool isHighSurrogate(unsigned u) {
     return u >= 0xd800 && u <= 0xdbff;
@@ -82,7 +73,7 @@ ToUnicodeMap* ToUnicodeMap::fromStream(PdfObject* stream) {
     }
     if (bad || parser.sawBadEntry())
         reportError(-1, "Bad entry in ToUnicode map");
-    std::sort(map->entries.begin(), map->entries.end(), entryBefore);
+    std::sort(map->entries.begin(), map->entries.end(), startsBefore<Entry>);
     return map;
 }
 
@@ -104,14 +95,9 @@ int ToUnicodeMap::lookup(unsigned code, unsigned* chars, int max) const {
     Entry key;
     key.first = code;
     key.order = 0x7fffffff;
-    const Entry* end = std::upper_bound(entries.begin(), entries.end(), key, entryBefore);
-    const Entry* found = nullptr;
-    int steps = 0;
-    for (const Entry* e = end; e != entries.begin() && steps < maxLookBack && !found; ++steps) {
-        --e;
-        if (e->last >= code)
-            found = e;
-    }
+    const Entry* found = findCoveringRange(
+        entries, key, startsBefore<Entry>, [code](const Entry& e) { return e.last >= code; },
+        [](const Entry&) { return true; });
     if (!found)
         return 0;
     unsigned char bytes[maxDestination];
