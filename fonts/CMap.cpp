@@ -2,6 +2,7 @@
 
 #include "base/ErrorReport.h"
 #include "fonts/CMapParser.h"
+#include "fonts/MapEntryBudget.h"
 #include "fonts/RangeSearch.h"
 #include "pdf/PdfDict.h"
 
@@ -17,6 +18,10 @@ bool rangeBefore(const CMap::CidRange& a, const CMap::CidRange& b) {
 }
 
 } // namespace
+
+CMap::~CMap() {
+    MapEntryBudget::giveBack(codespaces.size() + ranges.size());
+}
 
 CMap* CMap::identity(bool vertical) {
     CMap* map = new CMap();
@@ -88,7 +93,7 @@ void CMap::read(PdfObject* stream, int* visited, int depth) {
     CMapParser parser(stream);
     CMapEntry entry;
     while (parser.next(&entry)) {
-        if (entryCount >= maxEntries) {
+        if (entryCount >= maxEntries || budgetSpent) {
             reportError(-1, "Too many entries in CMap; the rest is ignored");
             break;
         }
@@ -130,8 +135,14 @@ void CMap::read(PdfObject* stream, int* visited, int depth) {
         reportError(-1, "Bad entry in embedded CMap");
 }
 
+bool CMap::takeEntry() {
+    if (!budgetSpent && !MapEntryBudget::take())
+        budgetSpent = true;
+    return !budgetSpent;
+}
+
 void CMap::addCodespace(const CodespaceRange& range) {
-    if (codespaces.size() >= maxCodespaceRanges)
+    if (codespaces.size() >= maxCodespaceRanges || !takeEntry())
         return;
     codespaces.push(range);
     ++entryCount;
@@ -140,7 +151,7 @@ void CMap::addCodespace(const CodespaceRange& range) {
 // Reversed ranges and CIDs outside 0 to 65535 of the format are dropped; a
 // range whose CIDs would run past 65535 is cut there.
 void CMap::addCidRange(unsigned first, unsigned last, int length, long long cid) {
-    if (first > last || cid < 0 || cid > 0xffff)
+    if (first > last || cid < 0 || cid > 0xffff || !takeEntry())
         return;
     if (last - first > 0xffff - cid)
         last = first + static_cast<unsigned>(0xffff - cid);

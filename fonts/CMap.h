@@ -8,8 +8,9 @@
 // converter does not carry; they are not read.
 //
 // A CMap is built once with its font and never changes; the FontInfo owns it.
-// Reading is bounded in entries and in the depth of UseCMap chains, and a
-// chain that comes back to a stream already read is cut.
+// Reading is bounded in entries (also by the MapEntryBudget shared by all
+// fonts) and in the depth of UseCMap chains, and a chain that comes back to
+// a stream already read is cut.
 #pragma once
 
 #include "base/GVector.h"
@@ -48,12 +49,21 @@ public:
     };
 
 private:
-    CMap() : vertical(false), sorted(true), entryCount(0) {}
+    CMap() : vertical(false), sorted(true), budgetSpent(false), entryCount(0) {}
+
+public:
+    ~CMap();
+    CMap(const CMap&) = delete;
+    CMap& operator=(const CMap&) = delete;
+
+private:
     // Reads stream into this map; visited holds the object numbers of the
     // chain so far, depth entries.
     void read(PdfObject* stream, int* visited, int depth);
     void readUsedCMap(PdfObject* stream, int* visited, int depth);
     void useNamed(const char* name);
+    // One entry from the budget shared by all fonts; false once it is spent.
+    bool takeEntry();
     void addCodespace(const CodespaceRange& range);
     void addCidRange(unsigned first, unsigned last, int length, long long cid);
     void sortRanges();
@@ -61,6 +71,7 @@ private:
 
     bool vertical;
     bool sorted;
+    bool budgetSpent;
     int entryCount;
     GVector<CodespaceRange> codespaces;
     GVector<CidRange> ranges;

@@ -1,6 +1,7 @@
 #include "fonts/CidWidths.h"
 
 #include "base/ErrorReport.h"
+#include "fonts/MapEntryBudget.h"
 #include "fonts/RangeSearch.h"
 #include "pdf/PdfObject.h"
 
@@ -18,6 +19,10 @@ bool readCid(const PdfObject& o, unsigned* cid) {
 }
 
 } // namespace
+
+CidWidths::~CidWidths() {
+    MapEntryBudget::giveBack(horizontal.size() + vertical.size());
+}
 
 CidWidths::CidWidths() : defaultWidth(1000) {
     defaultVertical[0] = 880;
@@ -46,15 +51,20 @@ void CidWidths::readVertical(const PdfObject* w2, const PdfObject* dw2) {
 void CidWidths::readArray(const PdfObject* array, int valueCount, GVector<Range>* into) {
     int n = array->arrayCount();
     bool bad = false;
-    for (int i = 0; i < n && !bad && into->size() < maxRanges;) {
+    bool full = false; // an entry found no room: the table or the budget is full
+    auto keep = [&](const Range& range) {
+        full = into->size() >= maxRanges || !MapEntryBudget::take();
+        if (!full)
+            into->push(range);
+    };
+    for (int i = 0; i < n && !bad && !full;) {
         PdfObject first;
         PdfObject second;
         unsigned cid = 0;
         bad = !readCid(*array->arrayItem(i, &first), &cid) || i + 1 >= n;
         if (!bad && array->arrayItem(i + 1, &second)->isArray()) {
             int m = second.arrayCount();
-            for (int j = 0; j + valueCount <= m && cid + j / valueCount <= 65535 &&
-                            into->size() < maxRanges;
+            for (int j = 0; j + valueCount <= m && cid + j / valueCount <= 65535 && !bad && !full;
                  j += valueCount) {
                 Range range;
                 range.first = range.last = cid + j / valueCount;
@@ -62,7 +72,7 @@ void CidWidths::readArray(const PdfObject* array, int valueCount, GVector<Range>
                     bad = !second.arrayNumber(j + k, &range.values[k]);
                 range.order = into->size();
                 if (!bad)
-                    into->push(range);
+                    keep(range);
             }
             i += 2;
         } else if (!bad) {
@@ -74,12 +84,14 @@ void CidWidths::readArray(const PdfObject* array, int valueCount, GVector<Range>
                 bad = !array->arrayNumber(i + 2 + k, &range.values[k]);
             range.order = into->size();
             if (!bad)
-                into->push(range);
+                keep(range);
             i += 2 + valueCount;
         }
     }
     if (bad)
         reportError(-1, "Bad widths array in CID font");
+    else if (full)
+        reportError(-1, "Too many widths in CID font; the rest is ignored");
     std::sort(into->begin(), into->end(), startsBefore<Range>);
 }
 

@@ -7,7 +7,8 @@
 // holds "c [w1y vx vy ...]" and "cfirst clast w1y vx vy". A range whose last
 // CID lies before its first, or an element of the wrong kind, ends the
 // reading of the array with a message: what was read before it stays.
-// Ranges are kept as ranges, so a range over every CID costs one entry.
+// Ranges are kept as ranges, so a range over every CID costs one entry; the
+// entries count against the MapEntryBudget shared by all fonts.
 #pragma once
 
 #include "base/GVector.h"
@@ -17,6 +18,9 @@ class PdfObject;
 class CidWidths {
 public:
     CidWidths();
+    ~CidWidths();
+    CidWidths(const CidWidths&) = delete;
+    CidWidths& operator=(const CidWidths&) = delete;
 
     // The descendant font's entries (absent ones may be null objects).
     void readHorizontal(const PdfObject* w, const PdfObject* dw);

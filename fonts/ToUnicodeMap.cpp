@@ -2,6 +2,7 @@
 
 #include "base/ErrorReport.h"
 #include "fonts/CMapParser.h"
+#include "fonts/MapEntryBudget.h"
 #include "fonts/RangeSearch.h"
 
 #include <algorithm>
@@ -39,6 +40,10 @@ int decodeUtf16(const unsigned char* s, int n, unsigned* chars, int max) {
     return count;
 }
 
+ToUnicodeMap::~ToUnicodeMap() {
+    MapEntryBudget::giveBack(entries.size());
+}
+
 ToUnicodeMap* ToUnicodeMap::fromStream(PdfObject* stream) {
     ToUnicodeMap* map = new ToUnicodeMap();
     if (!stream->isStream())
@@ -47,7 +52,7 @@ ToUnicodeMap* ToUnicodeMap::fromStream(PdfObject* stream) {
     CMapEntry entry;
     bool bad = false;
     while (parser.next(&entry)) {
-        if (map->entries.size() >= maxEntries) {
+        if (map->entries.size() >= maxEntries || !MapEntryBudget::take()) {
             reportError(-1, "Too many entries in ToUnicode map; the rest is ignored");
             break;
         }
@@ -61,14 +66,19 @@ ToUnicodeMap* ToUnicodeMap::fromStream(PdfObject* stream) {
                 map->add(code, code, &entry.destination, false);
             } else {
                 bad = true;
+                MapEntryBudget::giveBack(1);
             }
         } else if (entry.kind == CMapEntry::bfRange) {
             unsigned low = CMapParser::codeValue(&entry.low);
             unsigned high = CMapParser::codeValue(&entry.high);
-            if (codeOk && entry.high.getLength() == length && low <= high && destinationOk)
+            if (codeOk && entry.high.getLength() == length && low <= high && destinationOk) {
                 map->add(low, high, &entry.destination, true);
-            else
+            } else {
                 bad = true;
+                MapEntryBudget::giveBack(1);
+            }
+        } else {
+            MapEntryBudget::giveBack(1);
         }
     }
     if (bad || parser.sawBadEntry())

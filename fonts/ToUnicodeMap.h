@@ -6,7 +6,8 @@
 // one-byte destination is read as the character of that value.
 //
 // Built once with its font and never changed; the FontInfo owns it. Reading
-// is bounded in entries and in the length of a destination; a destination
+// is bounded in entries (also by the MapEntryBudget shared by all fonts)
+// and in the length of a destination; a destination
 // of odd length (other than one byte) is dropped, and an unpaired surrogate
 // comes out as itself, for the reader of the text to drop.
 #pragma once
@@ -43,6 +44,13 @@ public:
 
 private:
     ToUnicodeMap() {}
+
+public:
+    ~ToUnicodeMap();
+    ToUnicodeMap(const ToUnicodeMap&) = delete;
+    ToUnicodeMap& operator=(const ToUnicodeMap&) = delete;
+
+private:
     void add(unsigned first, unsigned last, const ByteString* destination, bool counts);
 
     GVector<Entry> entries;

@@ -5,6 +5,7 @@
 #include "fonts/CMap.h"
 #include "fonts/CidWidths.h"
 #include "fonts/FontInfo.h"
+#include "fonts/MapEntryBudget.h"
 #include "fonts/ToUnicodeMap.h"
 #include "pdf/XrefTable.h"
 #include "FontTestSupport.h"
@@ -138,6 +139,44 @@ TEST(ToUnicodeMap, BadAndHugeMapsAreBounded) {
         EXPECT_LE(map->entryTotal(), ToUnicodeMap::maxEntries) << row.name;
         delete map;
     }
+}
+
+TEST(MapEntryBudget, SharedByEveryMapAlive) {
+    std::string entries = "100 beginbfchar\n";
+    for (int i = 0; i < 100; ++i) {
+        char entry[32];
+        snprintf(entry, sizeof entry, "<%02X> <0041>\n", i);
+        entries += entry;
+    }
+    ObjectFile file({"<< /Type /Catalog >>", streamObject("", entries + "endbfchar")});
+    long before = MapEntryBudget::inUse();
+    MapEntryBudget::setLimit(before + 150);
+    ToUnicodeMap* first = ToUnicodeMap::fromStream(file.object(2));
+    ToUnicodeMap* second = nullptr;
+    EXPECT_EQ(messagesOf([&] { second = ToUnicodeMap::fromStream(file.object(2)); }),
+              "Error: Too many entries in ToUnicode map; the rest is ignored\n");
+    EXPECT_EQ(first->entryTotal(), 100);
+    EXPECT_EQ(second->entryTotal(), 50);
+    delete first;
+    ToUnicodeMap* third = ToUnicodeMap::fromStream(file.object(2));
+    EXPECT_EQ(third->entryTotal(), 100);
+    delete second;
+    delete third;
+    EXPECT_EQ(MapEntryBudget::inUse(), before);
+
+    // The widths of a CID font count as well.
+    MapEntryBudget::setLimit(before + 2);
+    PdfObject w = parsedObject("[1 [500 600 700] 9 [100]]");
+    PdfObject dw = parsedObject("null");
+    {
+        CidWidths widths;
+        EXPECT_EQ(messagesOf([&] { widths.readHorizontal(&w, &dw); }),
+                  "Error: Too many widths in CID font; the rest is ignored\n");
+        EXPECT_EQ(widths.advanceOf(2), 600);
+        EXPECT_EQ(widths.advanceOf(3), 1000);
+    }
+    EXPECT_EQ(MapEntryBudget::inUse(), before);
+    MapEntryBudget::setLimit(MapEntryBudget::defaultLimit);
 }
 
 // The codes of bytes through a map: "length:code:cid" for each.
