@@ -88,8 +88,7 @@ ToUnicodeMap* ToUnicodeMap::fromStream(PdfObject* stream) {
 }
 
 // A destination longer than the limit keeps its first units.
-void ToUnicodeMap::add(unsigned first, unsigned last, const ByteString* destination,
-                       bool counts) {
+void ToUnicodeMap::add(unsigned first, unsigned last, const ByteString* destination, bool counts) {
     Entry entry;
     entry.first = first;
     entry.last = last;

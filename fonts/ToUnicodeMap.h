@@ -36,8 +36,8 @@ public:
     struct Entry {
         unsigned first = 0;
         unsigned last = 0;
-        int offset = 0; // of the destination in the pool
-        int length = 0; // of the destination in bytes
+        int offset = 0;      // of the destination in the pool
+        int length = 0;      // of the destination in bytes
         bool counts = false; // a range of the string form
         int order = 0;
     };

@@ -1,5 +1,5 @@
-#include "base/Settings.h"
 #include "content/ContentInterpreter.h"
+#include "base/Settings.h"
 
 #include "base/ErrorReport.h"
 #include "base/Settings.h"
@@ -393,8 +393,8 @@ TEST(ContentInterpreter, CompositeFontsShowCodeByCode) {
         EXPECT_EQ(calls, row.calls) << row.name;
         EXPECT_EQ(run.messages, "") << row.name;
     }
-    PageRun strings("BT /F2 10 Tf 2 Tw <20 8020> Tj (A) Tj", compositeResources,
-                    compositeObjects(), 0, false);
+    PageRun strings("BT /F2 10 Tf 2 Tw <20 8020> Tj (A) Tj", compositeResources, compositeObjects(),
+                    0, false);
     EXPECT_EQ(strings.only({"drawText"}), "drawText ( \x80 ) at 0 0, drawText (A) at 10 0");
     settings = saved;
 

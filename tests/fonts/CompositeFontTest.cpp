@@ -1,6 +1,7 @@
 // The readers behind "-unicode": ToUnicode maps, encoding CMaps, CID widths,
 // and the FontInfo of a composite font, each from small files whose objects
 // are written out here.
+#include "FontTestSupport.h"
 #include "base/Settings.h"
 #include "fonts/CMap.h"
 #include "fonts/CidWidths.h"
@@ -8,7 +9,6 @@
 #include "fonts/MapEntryBudget.h"
 #include "fonts/ToUnicodeMap.h"
 #include "pdf/XrefTable.h"
-#include "FontTestSupport.h"
 #include "support/OpenedPdf.h"
 #include "support/PdfBytes.h"
 
@@ -29,8 +29,7 @@ std::string streamObject(const std::string& dictEntries, const std::string& data
 struct ObjectFile {
     OpenedTable table;
     PdfObject loaded;
-    explicit ObjectFile(const std::vector<std::string>& objects)
-        : table(classicFile(objects)) {}
+    explicit ObjectFile(const std::vector<std::string>& objects) : table(classicFile(objects)) {}
     PdfObject* object(int num) {
         loaded = PdfObject();
         table.table->loadObject(num, 0, &loaded);
@@ -62,23 +61,22 @@ struct UnicodeSetting {
     ~UnicodeSetting() { settings = saved; }
 };
 
-const char* const everyForm =
-    "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-    "/CMapName /Adobe-Identity-UCS def\n"
-    "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
-    "5 beginbfchar\n"
-    "<0003> <0020>\n"
-    "<0010> <00660066>\n"     // a ligature: ff
-    "<0011> <D83DDE00>\n"     // a character beyond the first plane
-    "<0012> <41>\n"           // one byte: itself
-    "<0013> <D800>\n"         // an unpaired surrogate stays as it is
-    "endbfchar\n"
-    "3 beginbfrange\n"
-    "<0020> <0022> <0061>\n"  // a b c
-    "<0030> <0032> [<4E2D> <6587> <0066006C>]\n"
-    "<00FE> <0101> <FFFE>\n"  // counts up to FFFF and no further
-    "endbfrange\n"
-    "endcmap CMapName currentdict /CMap defineresource pop end end\n";
+const char* const everyForm = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                              "/CMapName /Adobe-Identity-UCS def\n"
+                              "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
+                              "5 beginbfchar\n"
+                              "<0003> <0020>\n"
+                              "<0010> <00660066>\n" // a ligature: ff
+                              "<0011> <D83DDE00>\n" // a character beyond the first plane
+                              "<0012> <41>\n"       // one byte: itself
+                              "<0013> <D800>\n"     // an unpaired surrogate stays as it is
+                              "endbfchar\n"
+                              "3 beginbfrange\n"
+                              "<0020> <0022> <0061>\n" // a b c
+                              "<0030> <0032> [<4E2D> <6587> <0066006C>]\n"
+                              "<00FE> <0101> <FFFE>\n" // counts up to FFFF and no further
+                              "endbfrange\n"
+                              "endcmap CMapName currentdict /CMap defineresource pop end end\n";
 
 TEST(ToUnicodeMap, EveryFormOfEntry) {
     ObjectFile file({"<< /Type /Catalog >>", streamObject("", everyForm)});
@@ -89,10 +87,10 @@ TEST(ToUnicodeMap, EveryFormOfEntry) {
         unsigned code;
         const char* chars;
     } rows[] = {
-        {0x03, "20"},    {0x10, "66 66"}, {0x11, "1F600"}, {0x12, "41"},  {0x13, "D800"},
-        {0x20, "61"},    {0x22, "63"},    {0x23, ""},      {0x30, "4E2D"}, {0x31, "6587"},
-        {0x32, "66 6C"}, {0x33, ""},      {0xFE, "FFFE"},  {0xFF, "FFFF"}, {0x100, ""},
-        {0x04, ""},
+        {0x03, "20"},   {0x10, "66 66"}, {0x11, "1F600"}, {0x12, "41"},
+        {0x13, "D800"}, {0x20, "61"},    {0x22, "63"},    {0x23, ""},
+        {0x30, "4E2D"}, {0x31, "6587"},  {0x32, "66 6C"}, {0x33, ""},
+        {0xFE, "FFFE"}, {0xFF, "FFFF"},  {0x100, ""},     {0x04, ""},
     };
     for (const Row& row : rows) {
         unsigned chars[ToUnicodeMap::maxChars];
@@ -115,12 +113,12 @@ TEST(ToUnicodeMap, BadAndHugeMapsAreBounded) {
     } rows[] = {
         {"truncated in a section", "2 beginbfchar <0001> <0041> <0002>", 1, "41",
          "Error: Bad entry in ToUnicode map\n"},
-        {"odd destinations are dropped", "2 beginbfchar <01> <004100> <02> <0042> endbfchar", 1,
-         "", "Error: Bad entry in ToUnicode map\n"},
+        {"odd destinations are dropped", "2 beginbfchar <01> <004100> <02> <0042> endbfchar", 1, "",
+         "Error: Bad entry in ToUnicode map\n"},
         {"a reversed range is dropped", "1 beginbfrange <05> <01> <0041> endbfrange", 3, "",
          "Error: Bad entry in ToUnicode map\n"},
-        {"a range past FFFF is cut", "1 beginbfrange <FFF0> <FFFFFF> <0041> endbfrange", 0xFFF1,
-         "", "Error: Bad entry in ToUnicode map\n"},
+        {"a range past FFFF is cut", "1 beginbfrange <FFF0> <FFFFFF> <0041> endbfrange", 0xFFF1, "",
+         "Error: Bad entry in ToUnicode map\n"},
         {"a long destination keeps 16 units",
          "1 beginbfchar <01> <" + std::string(80, '4') + "> endbfchar", 1,
          "4444 4444 4444 4444 4444 4444 4444 4444 4444 4444 4444 4444 4444 4444 4444 4444", ""},
@@ -130,8 +128,7 @@ TEST(ToUnicodeMap, BadAndHugeMapsAreBounded) {
     for (const Row& row : rows) {
         ObjectFile file({"<< /Type /Catalog >>", streamObject("", row.data)});
         ToUnicodeMap* map = nullptr;
-        std::string messages =
-            messagesOf([&] { map = ToUnicodeMap::fromStream(file.object(2)); });
+        std::string messages = messagesOf([&] { map = ToUnicodeMap::fromStream(file.object(2)); });
         EXPECT_EQ(messages, row.messages) << row.name;
         unsigned chars[ToUnicodeMap::maxChars];
         int n = map->lookup(row.code, chars, ToUnicodeMap::maxChars);
@@ -195,19 +192,17 @@ std::string codesOf(const CMap* map, const std::string& bytes) {
     return out;
 }
 
-const char* const mixedCMap =
-    "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-    "2 begincodespacerange <00> <7F> <8140> <FEFE> endcodespacerange\n"
-    "2 begincidrange <20> <7E> 1 <8140> <817E> 100 endcidrange\n"
-    "1 begincidchar <8150> 7 endcidchar\n"
-    "endcmap\n";
+const char* const mixedCMap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+                              "2 begincodespacerange <00> <7F> <8140> <FEFE> endcodespacerange\n"
+                              "2 begincidrange <20> <7E> 1 <8140> <817E> 100 endcidrange\n"
+                              "1 begincidchar <8150> 7 endcidchar\n"
+                              "endcmap\n";
 
 TEST(CMap, CodesSplitByTheirCodespaceRanges) {
     ObjectFile file({"<< /Type /Catalog >>", streamObject("/Type /CMap", mixedCMap),
                      streamObject("/UseCMap 2 0 R", "1 begincidchar <41> 9 endcidchar"),
                      streamObject("/UseCMap 5 0 R", "1 begincidchar <20> 3 endcidchar"),
-                     streamObject("/UseCMap 4 0 R", ""),
-                     streamObject("/UseCMap /Identity-V", "")});
+                     streamObject("/UseCMap 4 0 R", ""), streamObject("/UseCMap /Identity-V", "")});
     struct Row {
         const char* name;
         int object; // 0: Identity-H
@@ -218,14 +213,13 @@ TEST(CMap, CodesSplitByTheirCodespaceRanges) {
     } rows[] = {
         {"one- and two-byte codes", 2, std::string("A\x81\x41\x81\x50 \x81", 7),
          "1:41:34 2:8141:101 2:8150:7 1:20:1 1:81:0", "", false},
-        {"bytes outside every range take the shortest length", 2, "\xff\xff", "1:FF:0 1:FF:0",
-         "", false},
-        {"usecmap takes the other map's entries first", 3, "AB\x81\x40", "1:41:9 1:42:35 2:8140:100",
-         "", false},
+        {"bytes outside every range take the shortest length", 2, "\xff\xff", "1:FF:0 1:FF:0", "",
+         false},
+        {"usecmap takes the other map's entries first", 3, "AB\x81\x40",
+         "1:41:9 1:42:35 2:8140:100", "", false},
         {"a usecmap loop is cut", 4, "A ", "1:41:0 1:20:3",
          "Error: Loop in the UseCMap chain of an embedded CMap\n", false},
-        {"an identity by name", 6, std::string("\x4e\x2d\x00", 3), "2:4E2D:20013 1:0:0", "",
-         true},
+        {"an identity by name", 6, std::string("\x4e\x2d\x00", 3), "2:4E2D:20013 1:0:0", "", true},
         {"Identity-H", 0, std::string("\x00\x01\x01\x00", 4), "2:1:1 2:100:256", "", false},
     };
     for (const Row& row : rows) {
@@ -275,14 +269,26 @@ TEST(CidWidths, BothFormsDefaultsAndBadArrays) {
         std::vector<std::pair<unsigned, double>> advances;
         const char* messages;
     } rows[] = {
-        {"both forms", "[1 [500 600] 10 20 300]", "null",
-         {{0, 1000}, {1, 500}, {2, 600}, {3, 1000}, {10, 300}, {20, 300}, {21, 1000}}, ""},
+        {"both forms",
+         "[1 [500 600] 10 20 300]",
+         "null",
+         {{0, 1000}, {1, 500}, {2, 600}, {3, 1000}, {10, 300}, {20, 300}, {21, 1000}},
+         ""},
         {"DW", "[]", "250", {{5, 250}}, ""},
-        {"a reversed range ends the array", "[1 [500] 9 5 300 40 [7]]", "null",
-         {{1, 500}, {7, 1000}, {40, 1000}}, "Error: Bad widths array in CID font\n"},
-        {"an absurd range is one entry", "[0 2147483647 400]", "null",
-         {{0, 400}, {65535, 400}}, ""},
-        {"a short range group", "[3 4]", "null", {{3, 1000}},
+        {"a reversed range ends the array",
+         "[1 [500] 9 5 300 40 [7]]",
+         "null",
+         {{1, 500}, {7, 1000}, {40, 1000}},
+         "Error: Bad widths array in CID font\n"},
+        {"an absurd range is one entry",
+         "[0 2147483647 400]",
+         "null",
+         {{0, 400}, {65535, 400}},
+         ""},
+        {"a short range group",
+         "[3 4]",
+         "null",
+         {{3, 1000}},
          "Error: Bad widths array in CID font\n"},
     };
     for (const Row& row : rows) {
@@ -291,7 +297,8 @@ TEST(CidWidths, BothFormsDefaultsAndBadArrays) {
         CidWidths widths;
         EXPECT_EQ(messagesOf([&] { widths.readHorizontal(&w, &dw); }), row.messages) << row.name;
         for (const auto& check : row.advances)
-            EXPECT_EQ(widths.advanceOf(check.first), check.second) << row.name << " " << check.first;
+            EXPECT_EQ(widths.advanceOf(check.first), check.second)
+                << row.name << " " << check.first;
     }
 
     PdfObject w = parsedObject("[1 200 300]");
@@ -319,8 +326,7 @@ std::vector<std::string> type0Objects(const std::string& encoding, const std::st
             "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+Sans /CIDSystemInfo "
             "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /W [1 [500]] /DW 800 "
             "/FontDescriptor << /Flags 262178 >> >>",
-            streamObject("", "1 beginbfchar <0001> <4E2D> endbfchar"),
-            streamObject("", cmap)};
+            streamObject("", "1 beginbfchar <0001> <4E2D> endbfchar"), streamObject("", cmap)};
 }
 
 TEST(CompositeFontInfo, OnlyWithTheOptionAndAReadableCMap) {

@@ -161,8 +161,10 @@ TEST(TextFragment, ToUnicodeCharactersBecomeBytesOrReferences) {
         {"markup characters are escaped", {0x3c, 0x26}, "x&lt;&amp;", {100, 106, 112}},
         {"a tab is a space", {0x09}, "x ", {100, 112}},
         {"controls are dropped", {0x01, 0x41, 0x85}, "xA", {100, 112}},
-        {"private use and lone surrogates are dropped", {0xe000, 0xdc00, 0x42, 0x10fffd},
-         "xB", {100, 112}},
+        {"private use and lone surrogates are dropped",
+         {0xe000, 0xdc00, 0x42, 0x10fffd},
+         "xB",
+         {100, 112}},
         {"noncharacters are dropped", {0xfffe, 0x1ffff, 0xfdd0, 0x43}, "xC", {100, 112}},
         {"nothing left: the advance goes to the character before", {0xe000}, "x", {112}},
     };
