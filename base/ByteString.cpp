@@ -139,6 +139,13 @@ int ByteString::compare(const ByteString* other) const {
     return strcmp(bytes.get(), other->bytes.get());
 }
 
+ByteString* ByteString::appendDecimal(int n) {
+    ByteString* digits = decimalText(n);
+    append(digits);
+    delete digits;
+    return this;
+}
+
 ByteString* ByteString::decimalText(int n) {
     ByteString* text = new ByteString();
     if (n == 0)

@@ -37,6 +37,8 @@ public:
     ByteString* append(const char* s);
     ByteString* append(const char* p, int n);
     ByteString* append(const ByteString* other);
+    // Appends the decimalText of n.
+    ByteString* appendDecimal(int n);
 
     ByteString* insert(int i, char c);
     ByteString* insert(int i, const char* s);

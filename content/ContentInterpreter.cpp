@@ -1080,7 +1080,8 @@ void ContentInterpreter::drawImageXObject(Stream* str, bool inlineImage) {
               bitsObj.isInt();
     if (ok && maskObj.isBool() && maskObj.boolValue()) {
         bool invert = false;
-        if (bitsObj.intValue() != 1) {
+        if (bitsObj.intValue() != 1 ||
+            !OutputDev::isPlausibleImageSize(widthObj.intValue(), heightObj.intValue(), 1)) {
             ok = false;
         } else if (decodeObj.isArray()) {
             PdfObject first;
@@ -1110,7 +1111,9 @@ void ContentInterpreter::drawImageXObject(Stream* str, bool inlineImage) {
             ok = false;
         } else {
             ImageColorMap* map = new ImageColorMap(bitsObj.intValue(), &decodeObj, space);
-            if (map->isValid())
+            if (map->isValid() &&
+                OutputDev::isPlausibleImageSize(widthObj.intValue(), heightObj.intValue(),
+                                                map->componentsPerPixel()))
                 device->drawColorImage(state, str, widthObj.intValue(), heightObj.intValue(), map,
                                        inlineImage);
             else

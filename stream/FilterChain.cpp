@@ -8,6 +8,7 @@
 #include "pdf/PdfArray.h"
 #include "pdf/PdfDict.h"
 #include "pdf/PdfObject.h"
+#include "stream/DCTStream.h"
 #include "stream/EOFStream.h"
 #include "stream/FlateStream.h"
 #include "stream/LZWStream.h"
@@ -44,8 +45,8 @@ Stream* buildRunLength(Stream*, const int*) {
 Stream* buildCCITTFax(Stream*, const int*) {
     return nullptr;
 }
-Stream* buildDCT(Stream*, const int*) {
-    return nullptr;
+Stream* buildDCT(Stream* inner, const int*) {
+    return new DCTStream(inner);
 }
 // The data of an encrypted document is decrypted below the whole chain,
 // before any filter sees it; a Crypt filter only chose how, and passes the
