@@ -3,7 +3,6 @@
 #include "base/ErrorReport.h"
 #include "fonts/CMapParser.h"
 #include "fonts/MapEntryBudget.h"
-#include "fonts/RangeSearch.h"
 #include "pdf/PdfDict.h"
 
 #include <algorithm>
@@ -11,10 +10,10 @@
 
 namespace {
 
-bool rangeBefore(const CMap::CidRange& a, const CMap::CidRange& b) {
-    if (a.length != b.length)
-        return a.length < b.length;
-    return startsBefore(a, b);
+// The index key of a code: its length in front of its value, so that codes
+// of different lengths never meet.
+uint64_t codeKey(int length, unsigned code) {
+    return static_cast<uint64_t>(length) << 32 | code;
 }
 
 } // namespace
@@ -26,7 +25,7 @@ CMap::~CMap() {
 CMap* CMap::identity(bool vertical) {
     CMap* map = new CMap();
     map->useNamed(vertical ? "Identity-V" : "Identity-H");
-    map->sortRanges();
+    map->index.build();
     return map;
 }
 
@@ -34,7 +33,7 @@ CMap* CMap::fromStream(PdfObject* stream) {
     CMap* map = new CMap();
     int visited[maxUseDepth + 1];
     map->read(stream, visited, 0);
-    map->sortRanges();
+    map->index.build();
     return map;
 }
 
@@ -157,32 +156,17 @@ void CMap::addCidRange(unsigned first, unsigned last, int length, long long cid)
         last = first + static_cast<unsigned>(0xffff - cid);
     CidRange range;
     range.first = first;
-    range.last = last;
     range.cid = static_cast<unsigned>(cid);
-    range.length = length;
-    range.order = entryCount++;
     ranges.push(range);
-    sorted = false;
+    index.add(codeKey(length, first), codeKey(length, last));
+    ++entryCount;
 }
 
-void CMap::sortRanges() {
-    if (!sorted && ranges.size() > 0)
-        std::sort(ranges.begin(), ranges.end(), rangeBefore);
-    sorted = true;
-}
-
-// Among the ranges of codes of this length.
 bool CMap::findCid(unsigned code, int length, unsigned* cid) const {
-    CidRange key;
-    key.length = length;
-    key.first = code;
-    key.order = 0x7fffffff;
-    const CidRange* r = findCoveringRange(
-        ranges, key, rangeBefore, [code](const CidRange& c) { return c.last >= code; },
-        [length](const CidRange& c) { return c.length == length; });
-    if (!r)
+    int r = index.find(codeKey(length, code));
+    if (r < 0)
         return false;
-    *cid = r->cid + (code - r->first);
+    *cid = ranges[r].cid + (code - ranges[r].first);
     return true;
 }
 

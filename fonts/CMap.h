@@ -14,6 +14,7 @@
 #pragma once
 
 #include "base/GVector.h"
+#include "fonts/RangeIndex.h"
 
 class PdfObject;
 
@@ -42,14 +43,11 @@ public:
     };
     struct CidRange {
         unsigned first = 0;
-        unsigned last = 0;
         unsigned cid = 0;
-        int length = 0;
-        int order = 0; // later mappings win over earlier ones
     };
 
 private:
-    CMap() : vertical(false), sorted(true), budgetSpent(false), entryCount(0) {}
+    CMap() : vertical(false), budgetSpent(false), entryCount(0) {}
 
 public:
     ~CMap();
@@ -66,13 +64,12 @@ private:
     bool takeEntry();
     void addCodespace(const CodespaceRange& range);
     void addCidRange(unsigned first, unsigned last, int length, long long cid);
-    void sortRanges();
     bool findCid(unsigned code, int length, unsigned* cid) const;
 
     bool vertical;
-    bool sorted;
     bool budgetSpent;
     int entryCount;
     GVector<CodespaceRange> codespaces;
-    GVector<CidRange> ranges;
+    GVector<CidRange> ranges; // in reading order: a later one wins
+    RangeIndex index;         // of the ranges by code length and code
 };

@@ -2,10 +2,7 @@
 
 #include "base/ErrorReport.h"
 #include "fonts/MapEntryBudget.h"
-#include "fonts/RangeSearch.h"
 #include "pdf/PdfObject.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -21,7 +18,7 @@ bool readCid(const PdfObject& o, unsigned* cid) {
 } // namespace
 
 CidWidths::~CidWidths() {
-    MapEntryBudget::giveBack(horizontal.size() + vertical.size());
+    MapEntryBudget::giveBack(horizontal.ranges.size() + vertical.ranges.size());
 }
 
 CidWidths::CidWidths() : defaultWidth(1000) {
@@ -48,14 +45,16 @@ void CidWidths::readVertical(const PdfObject* w2, const PdfObject* dw2) {
 
 // Each group starts with a CID; an array follows with valueCount numbers per
 // CID, or a last CID and valueCount numbers for the whole range.
-void CidWidths::readArray(const PdfObject* array, int valueCount, GVector<Range>* into) {
+void CidWidths::readArray(const PdfObject* array, int valueCount, Table* into) {
     int n = array->arrayCount();
     bool bad = false;
     bool full = false; // an entry found no room: the table or the budget is full
     auto keep = [&](const Range& range) {
-        full = into->size() >= maxRanges || !MapEntryBudget::take();
-        if (!full)
-            into->push(range);
+        full = into->ranges.size() >= maxRanges || !MapEntryBudget::take();
+        if (!full) {
+            into->ranges.push(range);
+            into->index.add(range.first, range.last);
+        }
     };
     for (int i = 0; i < n && !bad && !full;) {
         PdfObject first;
@@ -70,7 +69,6 @@ void CidWidths::readArray(const PdfObject* array, int valueCount, GVector<Range>
                 range.first = range.last = cid + j / valueCount;
                 for (int k = 0; k < valueCount && !bad; ++k)
                     bad = !second.arrayNumber(j + k, &range.values[k]);
-                range.order = into->size();
                 if (!bad)
                     keep(range);
             }
@@ -82,7 +80,6 @@ void CidWidths::readArray(const PdfObject* array, int valueCount, GVector<Range>
                   i + 1 + valueCount >= n;
             for (int k = 0; k < valueCount && !bad; ++k)
                 bad = !array->arrayNumber(i + 2 + k, &range.values[k]);
-            range.order = into->size();
             if (!bad)
                 keep(range);
             i += 2 + valueCount;
@@ -92,25 +89,21 @@ void CidWidths::readArray(const PdfObject* array, int valueCount, GVector<Range>
         reportError(-1, "Bad widths array in CID font");
     else if (full)
         reportError(-1, "Too many widths in CID font; the rest is ignored");
-    std::sort(into->begin(), into->end(), startsBefore<Range>);
+    into->index.build();
 }
 
-const CidWidths::Range* CidWidths::find(const GVector<Range>& ranges, unsigned cid) {
-    Range key;
-    key.first = cid;
-    key.order = 0x7fffffff;
-    return findCoveringRange(
-        ranges, key, startsBefore<Range>, [cid](const Range& r) { return r.last >= cid; },
-        [](const Range&) { return true; });
+const CidWidths::Range* CidWidths::Table::find(unsigned cid) const {
+    int r = index.find(cid);
+    return r >= 0 ? &ranges[r] : nullptr;
 }
 
 double CidWidths::advanceOf(unsigned cid) const {
-    const Range* r = find(horizontal, cid);
+    const Range* r = horizontal.find(cid);
     return r ? r->values[0] : defaultWidth;
 }
 
 void CidWidths::verticalMetricsOf(unsigned cid, double* w1y, double* vx, double* vy) const {
-    const Range* r = find(vertical, cid);
+    const Range* r = vertical.find(cid);
     if (r) {
         *w1y = r->values[0];
         *vx = r->values[1];

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "base/GVector.h"
+#include "fonts/RangeIndex.h"
 
 class PdfObject;
 
@@ -38,15 +39,20 @@ public:
         unsigned first = 0;
         unsigned last = 0;
         double values[3] = {0, 0, 0};
-        int order = 0;
     };
 
 private:
-    static void readArray(const PdfObject* array, int valueCount, GVector<Range>* into);
-    static const Range* find(const GVector<Range>& ranges, unsigned cid);
+    // A table of ranges in reading order (a later one wins) and its index.
+    struct Table {
+        GVector<Range> ranges;
+        RangeIndex index;
+        const Range* find(unsigned cid) const;
+    };
+
+    static void readArray(const PdfObject* array, int valueCount, Table* into);
 
     double defaultWidth;
     double defaultVertical[2]; // vy and w1y of DW2
-    GVector<Range> horizontal;
-    GVector<Range> vertical;
+    Table horizontal;
+    Table vertical;
 };

@@ -3,7 +3,6 @@
 #include "base/ErrorReport.h"
 #include "fonts/CMapParser.h"
 #include "fonts/MapEntryBudget.h"
-#include "fonts/RangeSearch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,7 +82,7 @@ ToUnicodeMap* ToUnicodeMap::fromStream(PdfObject* stream) {
     }
     if (bad || parser.sawBadEntry())
         reportError(-1, "Bad entry in ToUnicode map");
-    std::sort(map->entries.begin(), map->entries.end(), startsBefore<Entry>);
+    map->index.build();
     return map;
 }
 
@@ -95,18 +94,14 @@ void ToUnicodeMap::add(unsigned first, unsigned last, const ByteString* destinat
     entry.offset = pool.getLength();
     entry.length = std::min(destination->getLength(), static_cast<int>(maxDestination));
     entry.counts = counts && first != last;
-    entry.order = entries.size();
     pool.append(destination->cString(), entry.length);
     entries.push(entry);
+    index.add(first, last);
 }
 
 int ToUnicodeMap::lookup(unsigned code, unsigned* chars, int max) const {
-    Entry key;
-    key.first = code;
-    key.order = 0x7fffffff;
-    const Entry* found = findCoveringRange(
-        entries, key, startsBefore<Entry>, [code](const Entry& e) { return e.last >= code; },
-        [](const Entry&) { return true; });
+    int at = index.find(code);
+    const Entry* found = at >= 0 ? &entries[at] : nullptr;
     if (!found)
         return 0;
     unsigned char bytes[maxDestination];

@@ -14,6 +14,7 @@
 
 #include "base/ByteString.h"
 #include "base/GVector.h"
+#include "fonts/RangeIndex.h"
 
 class PdfObject;
 
@@ -39,7 +40,6 @@ public:
         int offset = 0;      // of the destination in the pool
         int length = 0;      // of the destination in bytes
         bool counts = false; // a range of the string form
-        int order = 0;
     };
 
 private:
@@ -53,7 +53,8 @@ public:
 private:
     void add(unsigned first, unsigned last, const ByteString* destination, bool counts);
 
-    GVector<Entry> entries;
+    GVector<Entry> entries; // in reading order: a later one wins
+    RangeIndex index;
     ByteString pool;
 };
 

@@ -7,6 +7,7 @@
 #include "fonts/CidWidths.h"
 #include "fonts/FontInfo.h"
 #include "fonts/MapEntryBudget.h"
+#include "fonts/RangeIndex.h"
 #include "fonts/ToUnicodeMap.h"
 #include "pdf/XrefTable.h"
 #include "support/OpenedPdf.h"
@@ -138,6 +139,37 @@ TEST(ToUnicodeMap, BadAndHugeMapsAreBounded) {
     }
 }
 
+TEST(RangeIndex, TheLastRangeReadWinsWhereRangesOverlap) {
+    RangeIndex index;
+    index.add(0, 0xffff);  // 0: everything
+    index.add(0x20, 0x7e); // 1: over 0
+    index.add(0x41, 0x41); // 2: over 1
+    index.add(0x30, 0x50); // 3: over 1 and 2
+    index.add(0x10000, 0x10000);
+    index.build();
+    struct Row {
+        uint64_t key;
+        int range;
+    } rows[] = {{0, 0},      {0x1f, 0},    {0x20, 1},     {0x2f, 1},         {0x30, 3},
+                {0x41, 3},   {0x50, 3},    {0x51, 1},     {0x7e, 1},         {0x7f, 0},
+                {0xffff, 0}, {0x10000, 4}, {0x10001, -1}, {~uint64_t(0), -1}};
+    for (const Row& row : rows)
+        EXPECT_EQ(index.find(row.key), row.range) << row.key;
+
+    // A pile of ranges over one code costs one piece per winner, and a
+    // lookup stays one search.
+    RangeIndex pile;
+    for (int i = 0; i < 100000; ++i)
+        pile.add(0, 0xffff - (i % 2));
+    pile.build();
+    EXPECT_EQ(pile.find(0x1234), 99999);
+    EXPECT_EQ(pile.find(0xffff), 99998);
+
+    RangeIndex empty;
+    empty.build();
+    EXPECT_EQ(empty.find(0), -1);
+}
+
 TEST(MapEntryBudget, SharedByEveryMapAlive) {
     std::string entries = "100 beginbfchar\n";
     for (int i = 0; i < 100; ++i) {
@@ -232,6 +264,21 @@ TEST(CMap, CodesSplitByTheirCodespaceRanges) {
         EXPECT_EQ(map->isVertical(), row.vertical) << row.name;
         delete map;
     }
+}
+
+TEST(CMap, OverridesOfAnIdentityBaseLeaveTheRestToIt) {
+    std::string overrides = "1000 begincidchar\n";
+    for (int i = 0; i < 1000; ++i) {
+        char entry[32];
+        snprintf(entry, sizeof entry, "<%04X> %d\n", 2 * i, 60000 + i);
+        overrides += entry;
+    }
+    ObjectFile file(
+        {"<< /Type /Catalog >>", streamObject("/UseCMap /Identity-H", overrides + "endcidchar")});
+    CMap* map = CMap::fromStream(file.object(2));
+    EXPECT_EQ(codesOf(map, std::string("\x00\x00\x00\x01\x07\xce\x07\xcf\x07\xd0", 10)),
+              "2:0:60000 2:1:1 2:7CE:60999 2:7CF:1999 2:7D0:2000");
+    delete map;
 }
 
 TEST(CMap, LongChainsAndHugeMapsAreBounded) {
