@@ -49,7 +49,7 @@ public:
     // An entry that did not have the form of its section was passed over.
     bool sawBadEntry() const { return badEntry; }
 
-    static constexpr long maxTokens = 4000000;
+    static constexpr long maxTokens = 1000000;
 
     // The bytes of a code as a number, big-endian; 1 to 4 bytes.
     static unsigned codeValue(const ByteString* bytes);

@@ -4,6 +4,7 @@
 #include "FontTestSupport.h"
 #include "base/Settings.h"
 #include "fonts/CMap.h"
+#include "fonts/CMapParser.h"
 #include "fonts/CidWidths.h"
 #include "fonts/FontInfo.h"
 #include "fonts/MapEntryBudget.h"
@@ -43,6 +44,13 @@ template <class F> std::string messagesOf(F make) {
     testing::internal::CaptureStderr();
     make();
     return testing::internal::GetCapturedStderr();
+}
+
+std::string repeated(const std::string& text, long times) {
+    std::string out;
+    for (long i = 0; i < times; ++i)
+        out += text;
+    return out;
 }
 
 std::string charsText(const unsigned* chars, int n) {
@@ -123,6 +131,8 @@ TEST(ToUnicodeMap, BadAndHugeMapsAreBounded) {
         {"a long destination keeps 16 units",
          "1 beginbfchar <01> <" + std::string(80, '4') + "> endbfchar", 1,
          "4444 4444 4444 4444 4444 4444 4444 4444 4444 4444 4444 4444 4444 4444 4444 4444", ""},
+        {"tokens past the budget are not read",
+         repeated("1 ", CMapParser::maxTokens) + "1 beginbfchar <01> <0041> endbfchar", 1, "", ""},
         {"a million ranges", huge, 0x41, "82",
          "Error: Too many entries in ToUnicode map; the rest is ignored\n"},
     };
