@@ -204,6 +204,20 @@ class UnicodeFixtureTest(ConversionTestCase):
         self.assertEqual(self.read("doc-1.html"), complex_document(
             (LINE_1_TOP, LEFT, 0, b" " * 14), (pixels(92 - 11.4), LEFT, 0, b" " * 14)))
 
+    def test_a_document_without_such_fonts_is_unchanged(self):
+        sample = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                              "examples", "sample.pdf")
+        with open(sample, "rb") as f:
+            self.write("doc.pdf", f.read())
+        for layout in (("-stdout",), ("-noframes",), ("-c",), ()):
+            outputs = []
+            for options in ((), ("-unicode",)):
+                result = self.run_skrivel(*(options + layout), "doc.pdf")
+                names = sorted(n for n in os.listdir(self.dir) if n.endswith(".html"))
+                outputs.append((result.status, result.stdout, result.stderr,
+                                [(n, self.read(n)) for n in names]))
+            self.assertEqual(outputs[0], outputs[1], layout)
+
     def test_a_predefined_cmap_keeps_todays_message_and_shows_no_text(self):
         content = b"BT /F1 12 Tf 72 720 Td <00100011> Tj ET"
         self.write("doc.pdf", type0_document(content, encoding="UniGB-UCS2-H"))
