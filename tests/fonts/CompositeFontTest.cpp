@@ -13,6 +13,7 @@
 #include "pdf/XrefTable.h"
 #include "support/OpenedPdf.h"
 #include "support/PdfBytes.h"
+#include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +66,8 @@ std::string charsText(const unsigned* chars, int n) {
 
 // The settings option for the test's duration.
 struct UnicodeSetting {
-    Settings saved = settings;
+    SettingsGuard guard;
     explicit UnicodeSetting(int on) { settings.unicode = on; }
-    ~UnicodeSetting() { settings = saved; }
 };
 
 const char* const everyForm = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
