@@ -13,7 +13,6 @@ The converter defaults to build/skrivel (make builds it). Nothing here is a
 test: the figures are for reading, not for asserting.
 """
 
-import argparse
 import os
 import shutil
 import statistics
@@ -24,7 +23,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
 sys.path.insert(0, HERE)
 
-from convert_long_document import WORDS, measure  # noqa: E402
+from convert_long_document import (WORDS, measure_rounds, median_ratio,  # noqa: E402
+                                   round_arguments)
 from pdfwriter import PdfBuilder, simple_pdf  # noqa: E402
 
 # Every printable ASCII code is its own CID; the map gives it back.
@@ -72,27 +72,13 @@ def write_documents(pages, work):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--pages", type=int, default=1000)
-    parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--skrivel", default=os.path.join(HERE, "..", "build", "skrivel"))
-    args = parser.parse_args()
+    args = round_arguments(__doc__, 1000)
 
     work = tempfile.mkdtemp(prefix="skrivel-bench-")
     simple, type0 = write_documents(args.pages, work)
     runs = (("simple", simple, ["-noframes"]), ("simple -unicode", simple, ["-noframes", "-unicode"]),
             ("type0 -unicode", type0, ["-noframes", "-unicode"]))
-    times = {name: [] for name, _, _ in runs}
-    peaks = {name: 0 for name, _, _ in runs}
-    written = {}
-    for _ in range(args.rounds):
-        for name, pdf, options in runs:
-            status, wall, peak_kib, size = measure(args.skrivel, pdf, work, options)
-            if status != 0:
-                sys.exit("%s: status %d" % (name, status))
-            times[name].append(wall)
-            peaks[name] = max(peaks[name], peak_kib)
-            written[name] = size
+    times, peaks, written = measure_rounds(args.skrivel, work, runs, args.rounds)
     print("document: %d pages; %d bytes simple, %d bytes Type 0" %
           (args.pages, os.path.getsize(simple), os.path.getsize(type0)))
     print("%-16s %10s %10s %12s" % ("run", "median s", "peak MiB", "HTML bytes"))
@@ -100,10 +86,8 @@ def main():
         print("%-16s %10.3f %10.1f %12d" % (name, statistics.median(times[name]),
                                             peaks[name] / 1024.0, written[name]))
     for name in ("simple -unicode", "type0 -unicode"):
-        ratios = [a / p for a, p in zip(times[name], times["simple"]) if p > 0]
-        if ratios:
-            print("%s / simple, median of the round ratios: %.3f" % (name,
-                                                                     statistics.median(ratios)))
+        print("%s / simple, median of the round ratios: %.3f"
+              % (name, median_ratio(times[name], times["simple"])))
     shutil.rmtree(work)
 
 
