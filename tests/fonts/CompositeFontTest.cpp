@@ -244,7 +244,11 @@ TEST(CMap, CodesSplitByTheirCodespaceRanges) {
     ObjectFile file({"<< /Type /Catalog >>", streamObject("/Type /CMap", mixedCMap),
                      streamObject("/UseCMap 2 0 R", "1 begincidchar <41> 9 endcidchar"),
                      streamObject("/UseCMap 5 0 R", "1 begincidchar <20> 3 endcidchar"),
-                     streamObject("/UseCMap 4 0 R", ""), streamObject("/UseCMap /Identity-V", "")});
+                     streamObject("/UseCMap 4 0 R", ""), streamObject("/UseCMap /Identity-V", ""),
+                     streamObject("", "3 begincodespacerange <00> <80> <8140> <FEFE> "
+                                      "<81308130> <FE39FE39> endcodespacerange "
+                                      "1 begincidrange <81308130> <81308139> 500 endcidrange "
+                                      "1 begincidchar <8140> 7 endcidchar")});
     struct Row {
         const char* name;
         int object; // 0: Identity-H
@@ -262,6 +266,8 @@ TEST(CMap, CodesSplitByTheirCodespaceRanges) {
         {"a usecmap loop is cut", 4, "A ", "1:41:0 1:20:3",
          "Error: Loop in the UseCMap chain of an embedded CMap\n", false},
         {"an identity by name", 6, std::string("\x4e\x2d\x00", 3), "2:4E2D:20013 1:0:0", "", true},
+        {"codes of one, two and four bytes", 7, std::string("A\x81\x30\x81\x35\x81\x40\x81", 8),
+         "1:41:0 4:81308135:505 2:8140:7 1:81:0", "", false},
         {"Identity-H", 0, std::string("\x00\x01\x01\x00", 4), "2:1:1 2:100:256", "", false},
     };
     for (const Row& row : rows) {
