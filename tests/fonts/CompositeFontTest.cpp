@@ -11,12 +11,14 @@
 #include "fonts/RangeIndex.h"
 #include "fonts/ToUnicodeMap.h"
 #include "pdf/XrefTable.h"
+#include "stream/MemoryStream.h"
 #include "support/OpenedPdf.h"
 #include "support/PdfBytes.h"
 #include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -322,6 +324,54 @@ TEST(CMap, LongChainsAndHugeMapsAreBounded) {
     EXPECT_EQ(codesOf(big, "A"), "1:41:5");
     EXPECT_TRUE(big->isVertical());
     delete big;
+}
+
+// A stream object over bytes in memory.
+PdfObject memoryStream(const std::string& bytes) {
+    PdfObject stream;
+    stream.setStream(
+        new MemoryStream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    return stream;
+}
+
+// Reads damaged as a ToUnicode map and as a CMap and looks codes up in both:
+// every step must stay inside the tables, whatever the bytes.
+void readDamaged(const std::string& damaged, std::mt19937* random) {
+    PdfObject stream = memoryStream(damaged);
+    ToUnicodeMap* map = ToUnicodeMap::fromStream(&stream);
+    unsigned chars[ToUnicodeMap::maxChars];
+    for (unsigned code : {0u, 3u, 0x10u, 0x20u, 0x31u, 0xffu, 0x8140u, 0xffffu, 0xffffffffu})
+        map->lookup(code, chars, ToUnicodeMap::maxChars);
+    delete map;
+    PdfObject again = memoryStream(damaged);
+    CMap* cmap = CMap::fromStream(&again);
+    unsigned char bytes[64];
+    for (unsigned char& b : bytes)
+        b = static_cast<unsigned char>((*random)());
+    for (int i = 0; i < 64;) {
+        unsigned code, cid;
+        int length = cmap->readCode(bytes + i, 64 - i, &code, &cid);
+        ASSERT_GE(length, 1);
+        ASSERT_LE(length, 64 - i);
+        i += length;
+    }
+    delete cmap;
+}
+
+TEST(FontMaps, DamagedProgramsEndSafely) {
+    std::mt19937 random(20);
+    testing::internal::CaptureStderr();
+    for (const std::string& program : {std::string(everyForm), std::string(mixedCMap)}) {
+        for (size_t cut = 0; cut < program.size(); ++cut)
+            readDamaged(program.substr(0, cut), &random);
+        for (int round = 0; round < 1000; ++round) {
+            std::string damaged = program;
+            for (int flips = 1 + round % 4; flips > 0; --flips)
+                damaged[random() % damaged.size()] = static_cast<char>(random());
+            readDamaged(damaged, &random);
+        }
+    }
+    testing::internal::GetCapturedStderr();
 }
 
 TEST(CidWidths, BothFormsDefaultsAndBadArrays) {
