@@ -4,6 +4,7 @@
 #include "content/GraphicsState.h"
 #include "html/HtmlEscape.h"
 #include "html/HtmlFile.h"
+#include "html/Latin1Text.h"
 #include "html/PageLinks.h"
 #include "html/StateFont.h"
 #include "html/Truncate.h"
@@ -31,6 +32,13 @@ bool continuesLine(const TextFragment* f, const TextFragment* g) {
     bool bottomInside = f->yMin <= g->yMax && g->yMax <= f->yMax;
     return (topInside || bottomInside) && overlapsVertically(f, g) && -0.5 * h < d && d < h &&
            g->fontIndex == f->fontIndex;
+}
+bool anyShown(const unsigned* chars, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (Latin1Text::shownCharacter(chars[i]) != 0)
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -86,12 +94,15 @@ void PageText::addCharacter(GraphicsState* state, double x, double y, double dx,
     }
     if (!current)
         return;
+    // A map entry of nothing but unshowable characters (a symbol font's
+    // private use codes) leaves the code to its glyph name where it has one.
     unsigned chars[maxCharactersPerCode];
     int count = unicodeTextOf(state, code, chars, maxCharactersPerCode);
-    if (count > 0)
+    const char* name = code <= 0xff ? glyphNameOf(state, static_cast<int>(code)) : nullptr;
+    if (count > 0 && (!name || anyShown(chars, count)))
         current->addCharacters(x1, w, chars, count);
     else
-        addGlyph(x1, w, code <= 0xff ? glyphNameOf(state, static_cast<int>(code)) : nullptr);
+        addGlyph(x1, w, name);
 }
 
 void PageText::beginFragmentAt(double y, double fontSize, const ByteString* fontName, double red,

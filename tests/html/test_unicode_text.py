@@ -170,9 +170,11 @@ class UnicodeFixtureTest(ConversionTestCase):
                                                 (tops[2], pixels(294), 0, b"a")))
 
     def test_a_simple_font_renamed_by_its_map(self):
-        # A and B are renamed, C keeps its glyph name, a to c become Greek.
+        # A and B are renamed, C keeps its glyph name, a to c become Greek,
+        # and d, mapped to a private use character, falls back to its name.
         to_unicode = cmap_program(b"1 begincodespacerange\n<00> <FF>\nendcodespacerange",
-                                  b"2 beginbfchar\n<41> <0416>\n<42> <007A>\nendbfchar",
+                                  b"3 beginbfchar\n<41> <0416>\n<42> <007A>\n<64> <F064>\n"
+                                  b"endbfchar",
                                   b"1 beginbfrange\n<61> <63> <03B1>\nendbfrange")
         b = PdfBuilder()
         font = {"Type": "Font", "Subtype": "Type1", "BaseFont": "Helvetica",
