@@ -73,7 +73,7 @@ struct UnicodeSetting {
 };
 
 const char* const everyForm = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-                              "/CMapName /Adobe-Identity-UCS def\n"
+                              "/CMapName /Test-Identity-UCS def\n"
                               "1 begincodespacerange <0000> <FFFF> endcodespacerange\n"
                               "5 beginbfchar\n"
                               "<0003> <0020>\n"
