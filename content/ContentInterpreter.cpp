@@ -189,7 +189,7 @@ ContentInterpreter::ContentInterpreter(OutputDev* dev, int pageNumber, PdfDict* 
                                        int rotate)
     : device(dev), resources(nullptr), state(nullptr), fontPending(false), clipMode(clipNone),
       ignoreUndefinedDepth(0), parser(nullptr), contentFile(nullptr), formFloor(nullptr),
-      formNesting(0), formsDrawn(0) {
+      formNesting(0), formsDrawn(0), operatorsRun(0) {
     pushResources(pageResources);
     state = new GraphicsState(dpi, pageBox.x1, pageBox.y1, pageBox.x2, pageBox.y2, rotate,
                               device->usesTopDownCoordinates());
@@ -276,8 +276,13 @@ void ContentInterpreter::runOperators(FILE* file) {
 
     PdfObject obj;
     parser->readObject(&obj);
-    while (!obj.isEnd()) {
+    while (!obj.isEnd() && operatorsRun <= maxOperatorsPerPage) {
         if (obj.isCommand()) {
+            if (++operatorsRun > maxOperatorsPerPage) {
+                reportError(currentPosition(), "Too many operators on one page; the rest is ignored");
+                numArgs = 0;
+                break;
+            }
             executeOperator(&obj, args, numArgs);
             numArgs = 0;
             if (++sinceFlush == operatorsPerFlush) {
@@ -291,7 +296,7 @@ void ContentInterpreter::runOperators(FILE* file) {
         }
         parser->readObject(&obj);
     }
-    if (numArgs > 0)
+    if (numArgs > 0 && operatorsRun <= maxOperatorsPerPage)
         reportError(currentPosition(), "Leftover args in content stream");
     if (sinceFlush > 0)
         device->flushOutput();

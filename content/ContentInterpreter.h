@@ -58,6 +58,9 @@ public:
     // Forms drawn on one page beyond this many are refused, so that forms
     // drawing each other many times over cannot run without end.
     static constexpr int maxFormsPerPage = 10000;
+    // Operators run on one page, forms included: many times what the
+    // busiest real pages hold; the rest of a page beyond it is not run.
+    static constexpr int maxOperatorsPerPage = 10000000;
     // The device hears flushOutput after this many operators.
     static constexpr int operatorsPerFlush = 200;
 
@@ -181,4 +184,5 @@ private:
     GraphicsState* formFloor;
     int formNesting;
     int formsDrawn;
+    int operatorsRun;
 };

@@ -38,7 +38,8 @@ void chooseReadSettings(int choice) {
 
 void writeFile(const std::string& path, const uint8_t* data, size_t size) {
     if (FILE* f = fopen(path.c_str(), "wb")) {
-        fwrite(data, 1, size, f);
+        if (size > 0)
+            fwrite(data, 1, size, f);
         fclose(f);
     }
 }
@@ -58,7 +59,7 @@ int convert(const std::vector<std::string>& options, const uint8_t* data, size_t
     for (std::string& w : words)
         argv.push_back(&w[0]);
     argv.push_back(nullptr);
-    settings = Settings();
+    startFuzzRun();
     runConverter(static_cast<int>(words.size()), argv.data());
     removeScratchDirectory(dir);
     return 0;

@@ -52,8 +52,11 @@ size_t drainStream(Stream* s, size_t limit, bool byteByByte) {
     return count;
 }
 
+bool fuzzRunsQuietly = false;
+
 void startFuzzRun() {
     settings = Settings();
+    settings.quiet = fuzzRunsQuietly;
     initErrorReporting();
     activeXrefTable = nullptr;
 }

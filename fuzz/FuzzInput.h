@@ -41,9 +41,12 @@ private:
 // or byte by byte with a look at each byte first; returns how many it read.
 size_t drainStream(Stream* s, size_t limit, bool byteByByte);
 
-// Messages go to standard error as in a real run (the fuzzing driver
-// discards them); the settings start from their defaults on every input.
+// The settings start from their defaults on every input, and messages go to
+// standard error as in a real run (the fuzzing driver discards them), or
+// nowhere when fuzzRunsQuietly is set (the replay in the unit tests, whose
+// standard error is left to the sanitizers' reports).
 void startFuzzRun();
+extern bool fuzzRunsQuietly;
 
 // A fresh private directory for files a run writes, and its removal with
 // everything in it.

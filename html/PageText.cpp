@@ -1,6 +1,7 @@
 #include "html/PageText.h"
 
 #include "base/ByteString.h"
+#include "base/ErrorReport.h"
 #include "content/GraphicsState.h"
 #include "html/HtmlEscape.h"
 #include "html/HtmlFile.h"
@@ -44,7 +45,8 @@ bool anyShown(const unsigned* chars, int count) {
 
 PageText::PageText()
     : current(nullptr), first(nullptr), last(nullptr), fonts(new FontList()),
-      images(new GVector<Image>()), links(new PageLinks()), pageWidth(0), pageHeight(0) {}
+      images(new GVector<Image>()), links(new PageLinks()), pageWidth(0), pageHeight(0),
+      fragmentCount(0), fragmentsDropped(false) {}
 
 PageText::~PageText() {
     deleteFragments();
@@ -109,6 +111,12 @@ void PageText::beginFragmentAt(double y, double fontSize, const ByteString* font
                                double green, double blue, bool hexGlyphNames) {
     if (current)
         endFragment();
+    if (fragmentCount >= maxFragmentsPerPage) {
+        if (!fragmentsDropped)
+            reportError(-1, "Too many text fragments on one page; the rest is ignored");
+        fragmentsDropped = true;
+        return;
+    }
     int fontIndex = TextFragment::noFont;
     if (fontName) {
         HtmlFont font(fontName, truncatedInt(fontSize), TextColor(red, green, blue));
@@ -145,8 +153,10 @@ void PageText::endFragment() {
     } else if (last) {
         last->next = current;
         last = current;
+        ++fragmentCount;
     } else {
         first = last = current;
+        ++fragmentCount;
     }
     current = nullptr;
 }
@@ -280,6 +290,8 @@ void PageText::deleteFragments() {
 
 void PageText::clear() {
     deleteFragments();
+    fragmentCount = 0;
+    fragmentsDropped = false;
     delete fonts;
     fonts = new FontList();
     delete images;

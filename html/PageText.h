@@ -28,6 +28,9 @@ class PageText {
 public:
     // Most characters that one code's ToUnicode text gives the page.
     static constexpr int maxCharactersPerCode = 16;
+    // Text fragments kept per page: far beyond the words of any real page,
+    // few enough that a page of millions of text operators stays small.
+    static constexpr int maxFragmentsPerPage = 200000;
 
     PageText();
     ~PageText();
@@ -98,4 +101,8 @@ private:
     PageLinks* links;
     int pageWidth;
     int pageHeight;
+    // Fragments kept on this page; once maxFragmentsPerPage are kept, the
+    // rest of the page's text is dropped, which is reported once.
+    int fragmentCount;
+    bool fragmentsDropped;
 };

@@ -18,11 +18,12 @@ TextFragment::~TextFragment() {
     checkedFree(wide);
 }
 
-// The edges grow in steps of 16 entries.
+// The edges take what the text needs, doubling beyond that: most fragments
+// of a page hold a word or a few, and many pages hold hundreds of thousands.
 void TextFragment::reserveEdges(int count) {
     if (count <= capacity)
         return;
-    int rounded = (count + 15) / 16 * 16;
+    int rounded = capacity > 0 && count < 2 * capacity ? 2 * capacity : count;
     charRight = static_cast<double*>(checkedRealloc(charRight, rounded * sizeof(double)));
     if (wide)
         wide = static_cast<unsigned*>(checkedRealloc(wide, rounded * sizeof(unsigned)));

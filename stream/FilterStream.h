@@ -59,6 +59,11 @@ public:
     // be read. Every other chain's data ends where the stream's data ends.
     static bool mayReadAhead(Stream* inner);
 
+    // Bytes one filter delivers between restarts: far beyond a real page's
+    // content or image, and a small stream that inflates without end (a
+    // few megabytes of deflate data make gigabytes of zeros) stops here.
+    static constexpr uint64_t maxDecodedBytes = uint64_t(256) << 20;
+
 protected:
     // Takes over inner.
     explicit FilterStream(Stream* inner);
@@ -90,4 +95,5 @@ private:
     int peekAfterRefill();
 
     const uint8_t* peeked; // the byte of the piece last peeked at
+    uint64_t decoded;      // bytes of output since the restart
 };

@@ -3,6 +3,7 @@
 // ordinary sanitizer build: a regression shows as a sanitizer report or a
 // hang here, without clang or libFuzzer. Every target also takes an empty
 // input and a few stray bytes.
+#include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzTargets.h"
 
 #include <gtest/gtest.h>
@@ -34,13 +35,13 @@ std::string bytesOf(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The targets write messages and, in one layout, HTML on standard output.
+// Messages are off, so that standard error holds only what a sanitizer
+// reports; one layout writes HTML on standard output.
 void replay(const FuzzTarget& target, const std::string& bytes) {
-    testing::internal::CaptureStderr();
+    fuzzRunsQuietly = true;
     testing::internal::CaptureStdout();
     target.run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
 }
 
 } // namespace

@@ -208,17 +208,22 @@ TEST(TextFragment, ReferencesSurviveGrowthAndMerging) {
     EXPECT_DOUBLE_EQ(f.charRightAt(44), 51);
 }
 
-TEST(TextFragment, EdgesGrowInStepsOfSixteen) {
+TEST(TextFragment, EdgesGrowAsTheTextComes) {
     TextFragment f(0, 10, false, TextFragment::noFont);
     std::vector<int> capacities;
     for (int i = 0; i < 33; ++i) {
         f.addGlyph(i, 1, "a");
         capacities.push_back(f.charRightCapacity());
     }
-    EXPECT_EQ(capacities[0], 16);
-    EXPECT_EQ(capacities[15], 16);
+    EXPECT_EQ(capacities[0], 1);
+    EXPECT_EQ(capacities[1], 2);
+    EXPECT_EQ(capacities[2], 4);
     EXPECT_EQ(capacities[16], 32);
-    EXPECT_EQ(capacities[32], 48);
+    EXPECT_EQ(capacities[32], 64);
+    // A substitute of several bytes takes exactly what it needs.
+    TextFragment g(0, 10, false, TextFragment::noFont);
+    g.addGlyph(0, 1, "ffi");
+    EXPECT_EQ(g.charRightCapacity(), g.getLength());
 }
 
 TEST(PageText, FragmentBoxFromTextPositionAndSize) {
@@ -253,6 +258,27 @@ TEST(PageText, EmptyFragmentsAreDropped) {
     EXPECT_FALSE(page.isJumpAhead(107.5)) << "1.5 is below a tenth of 15.6";
     EXPECT_TRUE(page.isJumpAhead(107.6));
     EXPECT_FALSE(page.isJumpAhead(50)) << "a jump backwards never splits";
+}
+
+TEST(PageText, FragmentsBeyondTheBoundAreDroppedWithOneMessage) {
+    PageText page;
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < PageText::maxFragmentsPerPage + 10; ++i) {
+            page.beginFragmentAt(92, 12, nullptr, 0, 0, 0, false);
+            page.addGlyph(i, 1, "a");
+        }
+        page.endFragment();
+        int kept = 0;
+        for (const TextFragment* f = page.firstFragment(); f; f = f->next)
+            ++kept;
+        EXPECT_EQ(kept, PageText::maxFragmentsPerPage);
+        // The next page starts with room again.
+        page.clear();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Too many text fragments on one page; the rest is ignored\n"
+              "Error: Too many text fragments on one page; the rest is ignored\n");
 }
 
 TEST(PageText, MergeRuleForFragmentsOfOneLine) {
