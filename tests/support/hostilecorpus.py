@@ -106,15 +106,17 @@ def lzw_zeros(count):
     return w.data()
 
 
-def z_looping(maxbits=16):
-    """A .Z file whose every code is the next free one (K w K w K ...): the
-    strings grow by one byte per code until they are as long as the table,
-    the longest chain of prefixes the format allows, over and over."""
+def z_looping(maxbits, codes):
+    """A .Z file whose every code (up to codes of them) is the next free one
+    (K w K w K ...): the strings grow by one byte per code, each a chain of
+    prefixes as long as the table so far, and then the last one over and
+    over. The output grows with the square of the codes: a full 16-bit
+    table alone gives two gigabytes, rightly, so the cases stay smaller."""
     w = CodeWriter(False)
     header = bytes([0x1F, 0x9D, 0x80 | maxbits])
     width, next_free = 9, 257
     w.emit(ord("a"), width)
-    for _ in range(400000):
+    for _ in range(codes):
         if next_free >= (1 << maxbits):
             break
         w.emit(next_free, width)
@@ -123,7 +125,7 @@ def z_looping(maxbits=16):
             # The width grows in groups of codes; pad to a group of 8 codes.
             width += 1
     for _ in range(2000):
-        w.emit((1 << maxbits) - 1, width)
+        w.emit(next_free - 1, width)
     return header + w.data()
 
 
@@ -160,11 +162,13 @@ def unterminated_object(references):
 
 
 def junk_with_trailers(count):
-    body = b"".join(b"%d 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"
+    # The document's own trailer first, then thousands naming no object.
+    doc = simple_pdf([b"BT /F1 12 Tf 72 720 Td (found) Tj ET"], fonts=FONTS)
+    cut = doc.rfind(b"\nxref") + 1
+    own = doc[doc.index(b"trailer", cut):doc.index(b"startxref", cut)]
+    body = own + b"".join(b"%d 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"
                     b"trailer\n<< /Root %d 0 R /Size 9 >>\n" % (i + 10, 99999 + i)
                     for i in range(count))
-    doc = simple_pdf([b"BT /F1 12 Tf 72 720 Td (found) Tj ET"], fonts=FONTS)
-    cut = doc.rfind(b"xref")
     return b"%PDF-1.3\n" + b"garbage " * 1000 + doc[9:cut] + body
 
 
@@ -185,7 +189,7 @@ def deep_nesting(depth):
 def xref_loop(self_loop):
     """Sections whose Prev leads back to themselves, or to each other."""
     doc = simple_pdf([b"BT /F1 12 Tf 72 720 Td (loop) Tj ET"], fonts=FONTS)
-    start = doc.rfind(b"xref")
+    start = doc.rfind(b"\nxref") + 1
     table = doc[start:doc.index(b"trailer", start)]
     trailer = doc[doc.index(b"<<", start):doc.index(b">>", start)]
 
@@ -256,9 +260,9 @@ def form_cycle():
     first, second = b.reserve(), b.reserve()
     res = {"XObject": {"A": first, "B": second}}
     b.stream(b"/B Do /A Do /B Do", ref=first, Type="XObject", Subtype="Form",
-             BBox=[0, 0, 9, 9], Resources=res)
+             BBox=[0, 0, 9, 9], FormType=1, Resources=res)
     b.stream(b"/A Do /B Do /A Do", ref=second, Type="XObject", Subtype="Form",
-             BBox=[0, 0, 9, 9], Resources=res)
+             BBox=[0, 0, 9, 9], FormType=1, Resources=res)
     content = b.stream(b"/A Do " * 50)
     page = b.reserve()
     pages = b.obj({"Type": "Pages", "Kids": [page], "Count": 1})
@@ -342,7 +346,8 @@ def cases():
         "huge-images": huge_images(),
         "absurd-fonts": absurd_fonts(),
         "lzw-long-strings": lzw_looping_in_content(),
-        "looping-prefixes.Z": z_looping(),
+        "looping-prefixes-12.Z": z_looping(12, 5000),
+        "looping-prefixes-16.Z": z_looping(16, 12000),
         "code-beyond-next.Z": z_code_beyond_next_free(),
     }
 
