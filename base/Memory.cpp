@@ -1,5 +1,6 @@
 #include "base/Memory.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,4 +37,12 @@ char* copyCString(const char* s) {
     char* copy = static_cast<char*>(checkedAlloc(n));
     memcpy(copy, s, n);
     return copy;
+}
+
+int grownCapacity(int capacity, int step) {
+    if (capacity < 8 * step)
+        return capacity + step;
+    if (capacity > INT_MAX - capacity / 2)
+        outOfMemory();
+    return capacity + capacity / 2;
 }

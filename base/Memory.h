@@ -20,6 +20,12 @@ struct CheckedFree {
     void operator()(void* p) const { checkedFree(p); }
 };
 
+// The capacity a growing table of count + 1 slots takes next: steps of
+// `step` slots while it is small, then half as much again each time, so
+// that a table filled one slot at a time costs linear time however long a
+// hostile file makes it (with steps alone every growth would copy it all).
+int grownCapacity(int capacity, int step);
+
 // Prints "Out of memory\n" on standard error and ends the program with status
 // 1. The converter also makes it the handler of a failed object allocation,
 // so that running out of memory ends every run the same way.

@@ -144,10 +144,13 @@ def fax_seeds(work):
         head = bytes([0, kchoice, flags])
         if columns in widths[:7]:
             head += bytes([widths.index(columns)])
+        elif columns > 65536:
+            continue
         else:
             head += bytes([7, (columns - 1) // 256, (columns - 1) % 256])
         head += bytes([min(rows, 255)])
-        seeds[strip] = head + open(os.path.join(work, strip), "rb").read()
+        with open(os.path.join(work, strip), "rb") as f:
+            seeds[os.path.basename(strip)] = head + f.read()
         if len(seeds) >= 12:
             break
     return seeds
@@ -216,6 +219,7 @@ def main():
     docs = documents()
     with tempfile.TemporaryDirectory() as work:
         jpegs = jpeg_seeds(work)
+        os.makedirs(os.path.join(work, "fax"))
         faxes = fax_seeds(os.path.join(work, "fax"))
     write(out, "converter", {n: bytes([i % 64]) + d for i, (n, d) in enumerate(docs.items())})
     write(out, "xref", {n: bytes([1 if "stream" in n else 0]) + d for n, d in docs.items()})

@@ -23,7 +23,7 @@ PdfArray::~PdfArray() {
 // one by one instead would copy a long Kids array at every step of 8.
 void PdfArray::append(PdfObject* element) {
     if (used + 1 > capacity) {
-        capacity += growthStep;
+        capacity = grownCapacity(capacity, growthStep);
         elements = static_cast<PdfObject*>(checkedRealloc(
             static_cast<void*>(elements), static_cast<size_t>(capacity) * sizeof(PdfObject)));
     }

@@ -24,7 +24,7 @@ PdfDict::~PdfDict() {
 // PdfArray does its elements: a PdfObject holds no pointer into itself.
 void PdfDict::insert(char* key, PdfObject* value) {
     if (used + 1 > capacity) {
-        capacity += growthStep;
+        capacity = grownCapacity(capacity, growthStep);
         entries = static_cast<Entry*>(checkedRealloc(
             static_cast<void*>(entries), static_cast<size_t>(capacity) * sizeof(Entry)));
     }

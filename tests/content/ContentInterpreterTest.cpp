@@ -599,6 +599,20 @@ TEST(ContentInterpreter, ImageXObjects) {
     }
 }
 
+// Forms of 2000 operators drawn 5000 times pass the bound inside a form: the
+// form and the page both end there, with one message, and nothing after
+// it is drawn.
+TEST(ContentInterpreter, OperatorsPerPageAreBounded) {
+    std::vector<std::string> objects = {
+        streamObject("/Subtype /Form /FormType 1 /BBox [0 0 1 1]", repeated("n\n", 2000))};
+    std::string resources = "<< /XObject << /X 5 0 R >> >>";
+    PageRun run(repeated("/X Do\n", 5000) + "0 0 m 1 1 l S", resources, objects);
+    EXPECT_EQ(withoutPositions(run.messages),
+              "Error: Too many operators on one page; the rest is ignored\n");
+    EXPECT_EQ(run.device.count("strokePath"), 0);
+    EXPECT_EQ(run.device.count("onSave"), run.device.count("onRestore"));
+}
+
 TEST(ContentInterpreter, FormsWithTheirOwnResourcesAndClip) {
     std::vector<std::string> objects = {
         // 5: a form with its own font, clipped to its box, moved by its matrix.

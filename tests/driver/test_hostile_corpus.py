@@ -70,8 +70,8 @@ class HostileCorpusTest(ConversionTestCase):
                 os.makedirs(os.path.join(self.dir, "out-%d" % i), exist_ok=True)
                 runs.append((name, status, message,
                              list(options) + list(layout) + [name + ".pdf", out + ".html"]))
-        # Two at a time: the heavy cases take a while under the sanitizers.
-        with ThreadPoolExecutor(max_workers=2) as pool:
+        # Three at a time: the heavy cases take a while under the sanitizers.
+        with ThreadPoolExecutor(max_workers=3) as pool:
             results = list(pool.map(lambda r: (r, self.run_skrivel(*r[3])), runs))
         for (name, status, message, args), done in results:
             with self.subTest(case=name, args=args):
