@@ -1,6 +1,7 @@
 // A filter delivers at most maxDecodedBytes between restarts: run-length
 // data of a few megabytes that expands beyond the bound ends exactly there,
-// with one message, and again after a restart. Data that stops at the bound itself is delivered whole, silently.
+// with one message, and again after a restart. Data that stops at the
+// bound itself is delivered whole, silently.
 #include "stream/FilterStream.h"
 #include "stream/RunLengthStream.h"
 #include "support/ByteFile.h"
