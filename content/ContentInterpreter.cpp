@@ -200,8 +200,8 @@ const char* ContentInterpreter::operatorNameAt(int i) {
 ContentInterpreter::ContentInterpreter(OutputDev* dev, int pageNumber, PdfDict* pageResources,
                                        int dpi, double x1, double y1, double x2, double y2,
                                        bool hasCropBox, double cx1, double cy1, double cx2,
-                                       double cy2, int rotate)
-    : device(dev), resources(nullptr), state(nullptr), fontPending(false), clipMode(clipNone),
+                                       double cy2, int rotate, FontCache* cache)
+    : device(dev), fontCache(cache), resources(nullptr), state(nullptr), fontPending(false), clipMode(clipNone),
       ignoreUndefinedDepth(0), parser(nullptr), contentFile(nullptr), formFloor(nullptr),
       formNesting(0), formsDrawn(0) {
     pushResources(pageResources);
@@ -246,7 +246,7 @@ void ContentInterpreter::pushResources(PdfDict* dict) {
     PdfObject fonts;
     dict->value("Font", &fonts);
     if (fonts.isDict())
-        frame->fonts = new FontResources(fonts.dictValue());
+        frame->fonts = new FontResources(fonts.dictValue(), fontCache);
     fonts.clear();
     dict->value("XObject", &frame->xObjects);
     dict->value("ColorSpace", &frame->colorSpaces);

@@ -21,6 +21,7 @@
 #include <cstdio>
 
 class ByteString;
+class FontCache;
 class FontInfo;
 class GraphicsState;
 class OutputDev;
@@ -33,10 +34,12 @@ class ContentInterpreter {
 public:
     // The page box (x1, y1, x2, y2) is what the page shows; with hasCropBox
     // the crop rectangle (cx1, cy1, cx2, cy2) becomes the first clip.
-    // resources may be null.
+    // resources may be null. Fonts come from fontCache when one is given
+    // (it stays the caller's and outlives the interpreter), else each
+    // resource level loads its own.
     ContentInterpreter(OutputDev* device, int pageNumber, PdfDict* resources, int dpi, double x1,
                        double y1, double x2, double y2, bool hasCropBox, double cx1, double cy1,
-                       double cx2, double cy2, int rotate);
+                       double cx2, double cy2, int rotate, FontCache* fontCache = nullptr);
     ~ContentInterpreter();
 
     ContentInterpreter(const ContentInterpreter&) = delete;
@@ -162,6 +165,7 @@ private:
     void opIgnore(PdfObject args[], int numArgs);
 
     OutputDev* device;
+    FontCache* fontCache; // the caller's, or null
     ResourceFrame* resources;
     GraphicsState* state;
     bool fontPending;

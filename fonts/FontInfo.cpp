@@ -9,6 +9,7 @@
 #include "fonts/Type1FontFile.h"
 #include "pdf/PdfArray.h"
 #include "pdf/PdfDict.h"
+#include "stream/Stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -114,8 +115,10 @@ bool readExternalProgram(const ByteString* path, ProgramBytes* program) {
     return true;
 }
 
-// The stream is decoded through its filters into a buffer that grows by
-// 4096 bytes at a time, up to the program limit.
+long programsRead = 0;
+
+// The stream is decoded through its filters in blocks into a buffer that
+// doubles as it fills, up to the program limit.
 bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
     PdfObject ref;
     ref.setRef(num, gen);
@@ -125,16 +128,23 @@ bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
         reportError(-1, "Embedded font file is not a stream");
         return false;
     }
+    ++programsRead;
+    const size_t limit = static_cast<size_t>(FontInfo::maxEmbeddedProgram);
     size_t capacity = 0;
     stream.streamRestart();
-    int c;
-    while (program->length < static_cast<size_t>(FontInfo::maxEmbeddedProgram) &&
-           (c = stream.streamGetNextChar()) >= 0) {
+    Stream* source = stream.streamValue();
+    while (program->length < limit) {
         if (program->length == capacity) {
-            capacity += 4096;
+            capacity = capacity ? capacity * 2 : 65536;
+            if (capacity > limit)
+                capacity = limit;
             program->bytes = static_cast<unsigned char*>(checkedRealloc(program->bytes, capacity));
         }
-        program->bytes[program->length++] = static_cast<unsigned char>(c);
+        int got = source->read(program->bytes + program->length,
+                               static_cast<int>(capacity - program->length));
+        if (got <= 0)
+            break;
+        program->length += static_cast<size_t>(got);
     }
     return true;
 }
@@ -168,6 +178,10 @@ FontInfo::FontInfo(const char* tagText, int num, int gen, PdfDict* dict)
         readEncoding(dict);
         readWidths(dict);
     }
+}
+
+long FontInfo::embeddedProgramsRead() {
+    return programsRead;
 }
 
 const char* FontInfo::glyphNameOf(int code) const {

@@ -72,7 +72,8 @@ void PageText::addCharacter(GraphicsState* state, double x, double y, double dx,
         endFragment();
         beginFragment(state, hexGlyphNames);
     }
-    addGlyph(x1, w, glyphNameOf(state, code));
+    if (current)
+        current->addTextCode(x1, w, textCodeOf(state, code, current->hexGlyphNames));
 }
 
 void PageText::beginFragmentAt(double y, double fontSize, const ByteString* fontName, double red,

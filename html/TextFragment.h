@@ -29,6 +29,9 @@ public:
     // its substitute, whose bytes share the advance evenly; a name read as a
     // number gives that byte; anything else, and the byte 0, gives a space.
     void addGlyph(double x, double w, const char* glyphName);
+    // The same for a glyph whose name was already read into its text code
+    // (a code of Latin1Text, or -1 for a name it does not know).
+    void addTextCode(double x, double w, int code);
 
     // Takes g's text, edges and markup behind its own, with one space (and a
     // space and a line feed in the markup) between them when asked; the box

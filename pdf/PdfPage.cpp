@@ -54,13 +54,13 @@ PdfObject* PdfPage::rawContents(PdfObject* out) const {
     return contents.duplicate(out);
 }
 
-void PdfPage::render(OutputDev* dev, int resolution, int rotation) {
+void PdfPage::render(OutputDev* dev, int resolution, int rotation, FontCache* fontCache) {
     int rotate = combinedRotation(attributes->getRotation(), rotation);
     const PageBox& box = attributes->getPageBox();
     const PageBox& crop = attributes->getCropBox();
     ContentInterpreter* interpreter = new ContentInterpreter(
         dev, number, attributes->getResourceDict(), resolution, box.x1, box.y1, box.x2, box.y2,
-        attributes->hasCropBox(), crop.x1, crop.y1, crop.x2, crop.y2, rotate);
+        attributes->hasCropBox(), crop.x1, crop.y1, crop.x2, crop.y2, rotate, fontCache);
     PdfObject resolved;
     contents.resolve(&resolved);
     if (!resolved.isNull())
