@@ -77,6 +77,7 @@ private:
     static FILE* sourceFileOf(PdfObject* contents);
     void runOperators(FILE* file);
     void executeOperator(PdfObject* cmd, PdfObject args[], int numArgs);
+    struct OperatorIndex;
     static const OperatorSpec* findOperator(const char* name);
     static bool operandMatches(PdfObject* arg, int kind);
     int64_t currentPosition();

@@ -39,6 +39,16 @@ public:
     }
     int getRawChar() override { return next < end ? *next++ : takeAfterRefill(); }
     int read(uint8_t* buffer, int count) override;
+    // Only without a predictor: its rows are delivered byte by byte.
+    int peekReady(const uint8_t** at) override {
+        if (predictor)
+            return -1;
+        if (next >= end && !refill())
+            return 0;
+        *at = next;
+        return static_cast<int>(end - next);
+    }
+    void skipReady(int n) override { next += n; }
     int64_t getOffset() override { return innerStream->getOffset(); }
     Stream* getSourceStream() override { return innerStream->getSourceStream(); }
     FILE* getSourceFile() override { return innerStream->getSourceFile(); }

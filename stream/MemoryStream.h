@@ -18,6 +18,12 @@ public:
     int getNextChar() override { return at < length ? bytes[at++] : -1; }
     int peekChar() override { return at < length ? bytes[at] : -1; }
     int read(uint8_t* buffer, int count) override;
+    int peekReady(const uint8_t** ready) override {
+        *ready = bytes + at;
+        int64_t left = length - at;
+        return left > (1 << 30) ? 1 << 30 : static_cast<int>(left);
+    }
+    void skipReady(int n) override { at += n; }
     int64_t getOffset() override { return at; }
     Stream* getSourceStream() override { return this; }
     FILE* getSourceFile() override { return nullptr; }

@@ -24,6 +24,15 @@ int Stream::read(uint8_t* buffer, int count) {
     return done;
 }
 
+int Stream::peekReady(const uint8_t**) {
+    return -1;
+}
+
+void Stream::skipReady(int n) {
+    for (int i = 0; i < n; ++i)
+        getNextChar();
+}
+
 char* Stream::readLine(char* buf, int size) {
     if (peekChar() == -1)
         return nullptr;
