@@ -202,9 +202,9 @@ ContentInterpreter::ContentInterpreter(OutputDev* dev, int pageNumber, PdfDict* 
                                        int dpi, double x1, double y1, double x2, double y2,
                                        bool hasCropBox, double cx1, double cy1, double cx2,
                                        double cy2, int rotate, FontCache* cache)
-    : device(dev), fontCache(cache), resources(nullptr), state(nullptr), fontPending(false), clipMode(clipNone),
-      ignoreUndefinedDepth(0), parser(nullptr), contentFile(nullptr), formFloor(nullptr),
-      formNesting(0), formsDrawn(0) {
+    : device(dev), fontCache(cache), resources(nullptr), state(nullptr), fontPending(false),
+      clipMode(clipNone), ignoreUndefinedDepth(0), parser(nullptr), contentFile(nullptr),
+      formFloor(nullptr), formNesting(0), formsDrawn(0) {
     pushResources(pageResources);
     state = new GraphicsState(dpi, x1, y1, x2, y2, rotate, device->usesTopDownCoordinates());
     device->beginPage(pageNumber, state);

@@ -14,8 +14,8 @@ FontResources::FontResources(PdfDict* fontDict, FontCache* cache) {
         tags.emplace_back(fontDict->keyAt(i));
         PdfObject ref;
         fontDict->rawValueAt(i, &ref);
-        FontInfo* cached = ref.isRef() && cache ? cache->find(ref.refNumber(), ref.refGeneration())
-                                                : nullptr;
+        FontInfo* cached =
+            ref.isRef() && cache ? cache->find(ref.refNumber(), ref.refGeneration()) : nullptr;
         if (cached) {
             fonts.push_back(cached);
             continue;
@@ -33,8 +33,7 @@ FontResources::FontResources(PdfDict* fontDict, FontCache* cache) {
     }
 }
 
-FontInfo* FontResources::load(const char* tag, int num, int gen, PdfDict* dict,
-                              FontCache* cache) {
+FontInfo* FontResources::load(const char* tag, int num, int gen, PdfDict* dict, FontCache* cache) {
     std::unique_ptr<FontInfo> font(new FontInfo(tag, num, gen, dict));
     FontInfo* kept = cache ? cache->keep(&font) : nullptr;
     if (kept)

@@ -9,11 +9,6 @@ const ByteString* fontNameOf(const GraphicsState* state) {
     return font ? font->baseFontName() : nullptr;
 }
 
-const char* glyphNameOf(const GraphicsState* state, int code) {
-    const FontInfo* font = state->getFont();
-    return font ? font->glyphNameOf(code) : nullptr;
-}
-
 int textCodeOf(const GraphicsState* state, unsigned char code, bool hexGlyphNames) {
     FontInfo* font = state->getFont();
     return font ? GlyphText::of(font)->textCode(code, hexGlyphNames) : -1;

@@ -11,9 +11,9 @@
 // Where the stream offers its buffer (Stream::peekReady), the lexer scans the
 // bytes in place and tells the stream how far it got whenever anyone could
 // look: at the end of every token, and before a position is taken or the
-// stream is handed out, repositioned or left. The stream then stands exactly where byte-by-byte reading would
-// have left it, so offsets and the inline-image data behind ID are the same
-// either way.
+// stream is handed out, repositioned or left. The stream then stands exactly where byte-by-byte
+// reading would have left it, so offsets and the inline-image data behind ID are the same either
+// way.
 #pragma once
 
 #include "base/GVector.h"
@@ -108,6 +108,6 @@ private:
     char tokenBuffer[maxTokenLength + 1];
     int collected;
     std::unique_ptr<GVector<char>> collectedPieces; // null until the first buffer is moved
-    int stringLength;               // bytes kept of the string being read
-    bool stringCut;                 // "String token too long" reported
+    int stringLength;                               // bytes kept of the string being read
+    bool stringCut;                                 // "String token too long" reported
 };

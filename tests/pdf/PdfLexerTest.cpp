@@ -4,6 +4,7 @@
 #include "pdf/PdfObject.h"
 #include "pdf/XrefTable.h"
 #include "stream/FileStream.h"
+#include "stream/MemoryStream.h"
 #include "support/ByteFile.h"
 #include "support/ObjectText.h"
 #include "support/OpenedPdf.h"
@@ -363,5 +364,68 @@ TEST(PdfLexer, ListOfReferencesToContentStreams) {
         EXPECT_EQ(tokensOf(lexer), row.tokens) << row.name;
         delete lexer;
         list.clear();
+    }
+}
+
+namespace {
+
+// Memory bytes that hide their buffer, so that the lexer reads them a byte at
+// a time: the reference for what scanning the buffer in place must match.
+class ByteByByteStream final : public Stream {
+public:
+    explicit ByteByByteStream(const std::string& bytes)
+        : inner(reinterpret_cast<const uint8_t*>(bytes.data()),
+                static_cast<int64_t>(bytes.size())) {}
+    StreamType getStreamKind() override { return StreamType::Other; }
+    void restart() override { inner.restart(); }
+    int getNextChar() override { return inner.getNextChar(); }
+    int peekChar() override { return inner.peekChar(); }
+    int64_t getOffset() override { return inner.getOffset(); }
+    Stream* getSourceStream() override { return this; }
+    FILE* getSourceFile() override { return nullptr; }
+    PdfDict* getStreamDict() override { return nullptr; }
+
+private:
+    MemoryStream inner;
+};
+
+// Each token with the stream's own offset after it and the messages, as one
+// text.
+std::string tokensWithOffsets(Stream* stream) {
+    PdfLexer lexer(stream);
+    testing::internal::CaptureStderr();
+    std::string out;
+    for (int i = 0; i < 10000; ++i) {
+        PdfObject token;
+        lexer.readToken(&token);
+        if (token.isEnd())
+            break;
+        out += objectText(token) + "@" + std::to_string(stream->getOffset()) + " ";
+        token.clear();
+    }
+    return out + testing::internal::GetCapturedStderr();
+}
+
+} // namespace
+
+// Between tokens the stream stands where byte-by-byte reading leaves it, and
+// every message names the same position.
+TEST(PdfLexer, ScanningInPlaceMatchesByteByByteReading) {
+    const std::string inputs[] = {
+        "1 0 obj << /Name#41 (str\\) ing) <48 65 6c6C6f> [1.5 -3 .5] >> stream\n",
+        "%comment\rBT /F1 12 Tf (a(b)c) Tj ET true false null nulls",
+        "<zz> ) > { } /N#4x #41 (\\101\\12\r\n)" + std::string(300, 'x') + " /" +
+            std::string(200, 'n') + " " + std::string(140, 'c'),
+        std::string("a\0b /n\0m (\0)", 13),
+    };
+    for (const std::string& input : inputs) {
+        std::string inPlace = tokensWithOffsets(new MemoryStream(
+            reinterpret_cast<const uint8_t*>(input.data()), static_cast<int64_t>(input.size())));
+        std::string byByte = tokensWithOffsets(new ByteByByteStream(input));
+        EXPECT_EQ(inPlace, byByte) << input.substr(0, 40);
+        // A file region refills its small buffer many times over.
+        FILE* f = fileWithBytes(input);
+        EXPECT_EQ(tokensWithOffsets(fileRegion(f, 0, -1)), byByte) << input.substr(0, 40);
+        fclose(f);
     }
 }
