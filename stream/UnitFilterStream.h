@@ -24,6 +24,9 @@ public:
         return c;
     }
     int64_t getOffset() override;
+    // The offset follows every peek, which a reader scanning the buffer in
+    // place would not make: readers go byte by byte.
+    int peekReady(const uint8_t**) override { return -1; }
 
 protected:
     // Takes over inner.

@@ -2,6 +2,7 @@
 #include "pdf/PdfArray.h"
 #include "pdf/PdfObject.h"
 #include "pdf/XrefTable.h"
+#include "stream/ASCIIHexStream.h"
 #include "stream/FileStream.h"
 #include "stream/MemoryStream.h"
 #include "support/ByteFile.h"
@@ -368,25 +369,39 @@ TEST(PdfLexer, ListOfReferencesToContentStreams) {
 
 namespace {
 
-// Memory bytes that hide their buffer, so that the lexer reads them a byte at
-// a time: the reference for what scanning the buffer in place must match.
+// A stream that hides its buffer, so that the lexer reads it a byte at a
+// time: the reference for what scanning the buffer in place must match.
 class ByteByByteStream final : public Stream {
 public:
-    explicit ByteByByteStream(const std::string& bytes)
-        : inner(reinterpret_cast<const uint8_t*>(bytes.data()),
-                static_cast<int64_t>(bytes.size())) {}
+    explicit ByteByByteStream(Stream* stream) : inner(stream) {}
+    ~ByteByByteStream() override { delete inner; }
     StreamType getStreamKind() override { return StreamType::Other; }
-    void restart() override { inner.restart(); }
-    int getNextChar() override { return inner.getNextChar(); }
-    int peekChar() override { return inner.peekChar(); }
-    int64_t getOffset() override { return inner.getOffset(); }
+    void restart() override { inner->restart(); }
+    int getNextChar() override { return inner->getNextChar(); }
+    int peekChar() override { return inner->peekChar(); }
+    int64_t getOffset() override { return inner->getOffset(); }
     Stream* getSourceStream() override { return this; }
     FILE* getSourceFile() override { return nullptr; }
     PdfDict* getStreamDict() override { return nullptr; }
 
 private:
-    MemoryStream inner;
+    Stream* inner;
 };
+
+Stream* memoryStream(const std::string& bytes) {
+    return new MemoryStream(reinterpret_cast<const uint8_t*>(bytes.data()),
+                            static_cast<int64_t>(bytes.size()));
+}
+
+std::string hexOf(const std::string& bytes) {
+    std::string hex;
+    for (unsigned char c : bytes) {
+        char pair[4];
+        snprintf(pair, sizeof pair, "%02x ", c);
+        hex += pair;
+    }
+    return hex + ">";
+}
 
 // Each token with the stream's own offset after it and the messages, as one
 // text.
@@ -418,13 +433,16 @@ TEST(PdfLexer, ScanningInPlaceMatchesByteByByteReading) {
         std::string("a\0b /n\0m (\0)", 13),
     };
     for (const std::string& input : inputs) {
-        std::string inPlace = tokensWithOffsets(new MemoryStream(
-            reinterpret_cast<const uint8_t*>(input.data()), static_cast<int64_t>(input.size())));
-        std::string byByte = tokensWithOffsets(new ByteByByteStream(input));
-        EXPECT_EQ(inPlace, byByte) << input.substr(0, 40);
+        std::string byByte = tokensWithOffsets(new ByteByByteStream(memoryStream(input)));
+        EXPECT_EQ(tokensWithOffsets(memoryStream(input)), byByte) << input.substr(0, 40);
         // A file region refills its small buffer many times over.
         FILE* f = fileWithBytes(input);
         EXPECT_EQ(tokensWithOffsets(fileRegion(f, 0, -1)), byByte) << input.substr(0, 40);
         fclose(f);
+        // A decoder whose offsets follow each byte looked at.
+        std::string hex = hexOf(input);
+        EXPECT_EQ(tokensWithOffsets(new ASCIIHexStream(memoryStream(hex))),
+                  tokensWithOffsets(new ByteByByteStream(new ASCIIHexStream(memoryStream(hex)))))
+            << input.substr(0, 40);
     }
 }
