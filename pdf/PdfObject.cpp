@@ -97,12 +97,14 @@ PdfObject* PdfObject::setRef(int num, int gen) {
     return this;
 }
 
+// The first byte settles most comparisons (the parser asks every token
+// whether it is "[", "<<", "R" and so on).
 bool PdfObject::hasName(const char* text) const {
-    return isName() && !strcmp(u.text, text);
+    return isName() && u.text[0] == text[0] && !strcmp(u.text, text);
 }
 
 bool PdfObject::hasCommand(const char* text) const {
-    return isCommand() && !strcmp(u.text, text);
+    return isCommand() && u.text[0] == text[0] && !strcmp(u.text, text);
 }
 
 bool PdfObject::isTypedDict(const char* typeName) const {
