@@ -9,6 +9,11 @@ const ByteString* fontNameOf(const GraphicsState* state) {
     return font ? font->baseFontName() : nullptr;
 }
 
+const char* glyphNameOf(const GraphicsState* state, int code) {
+    const FontInfo* font = state->getFont();
+    return font ? font->glyphNameOf(code) : nullptr;
+}
+
 int textCodeOf(const GraphicsState* state, unsigned char code, bool hexGlyphNames) {
     FontInfo* font = state->getFont();
     return font ? GlyphText::of(font)->textCode(code, hexGlyphNames) : -1;
@@ -17,4 +22,14 @@ int textCodeOf(const GraphicsState* state, unsigned char code, bool hexGlyphName
 bool hasHexGlyphNames(const GraphicsState* state) {
     FontInfo* font = state->getFont();
     return font && GlyphText::of(font)->hasHexGlyphNames();
+}
+
+int unicodeTextOf(const GraphicsState* state, unsigned code, unsigned* chars, int max) {
+    const FontInfo* font = state->getFont();
+    return font ? font->unicodeOf(code, chars, max) : 0;
+}
+
+bool isVerticalFont(const GraphicsState* state) {
+    const FontInfo* font = state->getFont();
+    return font && font->isVertical();
 }
