@@ -121,7 +121,7 @@ bool readExternalProgram(const ByteString* path, ProgramBytes* program) {
 
 long programsRead = 0;
 
-// The stream is decoded through its filters in blocks into a buffer that
+// The stream is decoded through its filters in blocks, into a buffer that
 // doubles as it fills, up to the program limit.
 bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
     PdfObject ref;
@@ -135,20 +135,20 @@ bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
     ++programsRead;
     const size_t limit = static_cast<size_t>(FontInfo::maxEmbeddedProgram);
     size_t capacity = 0;
-    stream.streamRestart();
-    Stream* source = stream.streamValue();
+    Stream* data = stream.streamValue();
+    data->restart();
     while (program->length < limit) {
         if (program->length == capacity) {
-            capacity = capacity ? capacity * 2 : 65536;
+            capacity = capacity ? capacity * 2 : 16384;
             if (capacity > limit)
                 capacity = limit;
             program->bytes = static_cast<unsigned char*>(checkedRealloc(program->bytes, capacity));
         }
-        int got = source->read(program->bytes + program->length,
-                               static_cast<int>(capacity - program->length));
-        if (got <= 0)
-            break;
+        int wanted = static_cast<int>(capacity - program->length);
+        int got = data->read(program->bytes + program->length, wanted);
         program->length += static_cast<size_t>(got);
+        if (got < wanted)
+            break;
     }
     return true;
 }

@@ -43,7 +43,7 @@ bool isOctalDigit(int c) {
 
 PdfLexer::PdfLexer(Stream* stream)
     : currentIndex(0), current(stream), ready(nullptr), readyEnd(nullptr), readyBase(nullptr),
-      readyRefused(false), collected(0), stringLength(0), stringCut(false) {
+      peekedReady(nullptr), readyRefused(false), collected(0), stringLength(0), stringCut(false) {
     currentObject.setStream(stream);
     PdfObject second;
     streamList.setNewArray();
@@ -53,7 +53,7 @@ PdfLexer::PdfLexer(Stream* stream)
 
 PdfLexer::PdfLexer(PdfObject* list)
     : currentIndex(-1), current(nullptr), ready(nullptr), readyEnd(nullptr), readyBase(nullptr),
-      readyRefused(false), collected(0), stringLength(0), stringCut(false) {
+      peekedReady(nullptr), readyRefused(false), collected(0), stringLength(0), stringCut(false) {
     if (list->isArray()) {
         list->duplicate(&streamList);
     } else {
@@ -88,8 +88,11 @@ void PdfLexer::openNextStream() {
     }
 }
 
+// A peek into the buffer before counts no more once the stream refills it:
+// the new bytes may even sit where the peeked one did.
 bool PdfLexer::takeReady() {
     syncReady();
+    peekedReady = nullptr;
     if (readyRefused)
         return false;
     const uint8_t* at = nullptr;
@@ -104,14 +107,15 @@ bool PdfLexer::takeReady() {
 }
 
 void PdfLexer::syncReady() {
-    if (ready != readyBase)
-        current->skipReady(static_cast<int>(ready - readyBase));
+    bool peeked = peekedReady && peekedReady == ready;
+    if (ready != readyBase || peeked)
+        current->skipReady(static_cast<int>(ready - readyBase), peeked);
     readyBase = ready;
 }
 
 void PdfLexer::dropReady() {
     syncReady();
-    ready = readyEnd = readyBase = nullptr;
+    ready = readyEnd = readyBase = peekedReady = nullptr;
 }
 
 // Reached when the ready bytes are used up: the stream is asked for more,
@@ -130,8 +134,10 @@ int PdfLexer::nextCharSlowly() {
 
 int PdfLexer::lookAheadSlowly() {
     while (current) {
-        if (takeReady())
+        if (takeReady()) {
+            peekedReady = ready;
             return *ready;
+        }
         int c = current->peekChar();
         if (c != -1)
             return c;

@@ -11,9 +11,10 @@
 // Where the stream offers its buffer (Stream::peekReady), the lexer scans the
 // bytes in place and tells the stream how far it got whenever anyone could
 // look: at the end of every token, and before a position is taken or the
-// stream is handed out, repositioned or left. The stream then stands exactly where byte-by-byte
-// reading would have left it, so offsets and the inline-image data behind ID are the same either
-// way.
+// stream is handed out, repositioned or left. The stream then stands exactly
+// where byte-by-byte reading would have left it (a byte looked at but not
+// taken counts as peeked at), so offsets and the inline-image data behind ID
+// are the same either way.
 #pragma once
 
 #include "base/GVector.h"
@@ -43,7 +44,12 @@ public:
     // The next byte of the continuous input, or -1 once every stream is
     // exhausted; nextChar() consumes it, lookAhead() does not.
     int nextChar() { return ready < readyEnd ? *ready++ : nextCharSlowly(); }
-    int lookAhead() { return ready < readyEnd ? *ready : lookAheadSlowly(); }
+    int lookAhead() {
+        if (ready >= readyEnd)
+            return lookAheadSlowly();
+        peekedReady = ready;
+        return *ready;
+    }
     void skipChar() { nextChar(); }
     // Consumes the rest of the line with its end (LF, CR, or CR LF).
     void skipLine();
@@ -104,7 +110,8 @@ private:
     const uint8_t* ready;
     const uint8_t* readyEnd;
     const uint8_t* readyBase;
-    bool readyRefused; // current offers no buffer
+    const uint8_t* peekedReady; // the ready byte last looked at
+    bool readyRefused;          // current offers no buffer
     char tokenBuffer[maxTokenLength + 1];
     int collected;
     std::unique_ptr<GVector<char>> collectedPieces; // null until the first buffer is moved

@@ -23,7 +23,7 @@ public:
         int64_t left = length - at;
         return left > (1 << 30) ? 1 << 30 : static_cast<int>(left);
     }
-    void skipReady(int n) override { at += n; }
+    void skipReady(int n, bool) override { at += n; }
     int64_t getOffset() override { return at; }
     Stream* getSourceStream() override { return this; }
     FILE* getSourceFile() override { return nullptr; }

@@ -13,10 +13,10 @@ void Stream::setPos(int64_t) {
     reportError(-1, "Internal: called setPos() on non-FileStream");
 }
 
-int Stream::read(uint8_t* buffer, int count) {
+template <int (Stream::*take)()> int Stream::takeEach(uint8_t* buffer, int count) {
     int done = 0;
     while (done < count) {
-        int c = getNextChar();
+        int c = (this->*take)();
         if (c == -1)
             break;
         buffer[done++] = static_cast<uint8_t>(c);
@@ -24,11 +24,19 @@ int Stream::read(uint8_t* buffer, int count) {
     return done;
 }
 
+int Stream::read(uint8_t* buffer, int count) {
+    return takeEach<&Stream::getNextChar>(buffer, count);
+}
+
+int Stream::readRaw(uint8_t* buffer, int count) {
+    return takeEach<&Stream::getRawChar>(buffer, count);
+}
+
 int Stream::peekReady(const uint8_t**) {
     return -1;
 }
 
-void Stream::skipReady(int n) {
+void Stream::skipReady(int n, bool) {
     for (int i = 0; i < n; ++i)
         getNextChar();
 }

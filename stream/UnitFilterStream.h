@@ -18,15 +18,7 @@
 
 class UnitFilterStream : public FilterStream {
 public:
-    int peekChar() override {
-        int c = FilterStream::peekChar();
-        peeked = next;
-        return c;
-    }
     int64_t getOffset() override;
-    // The offset follows every peek, which a reader scanning the buffer in
-    // place would not make: readers go byte by byte.
-    int peekReady(const uint8_t**) override { return -1; }
 
 protected:
     // Takes over inner.
@@ -58,6 +50,5 @@ private:
     int64_t unitEnd[capacity];
     int filled;
     int unitStart;
-    const uint8_t* peeked;
     bool drained; // a refill found nothing more
 };

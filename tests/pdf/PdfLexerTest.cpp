@@ -4,6 +4,7 @@
 #include "pdf/XrefTable.h"
 #include "stream/ASCIIHexStream.h"
 #include "stream/FileStream.h"
+#include "stream/FlateStream.h"
 #include "stream/MemoryStream.h"
 #include "support/ByteFile.h"
 #include "support/ObjectText.h"
@@ -393,6 +394,25 @@ Stream* memoryStream(const std::string& bytes) {
                             static_cast<int64_t>(bytes.size()));
 }
 
+// Zlib data of stored blocks of at most blockSize bytes each: every block is
+// a unit of its own, so the decoder's offsets move at every block boundary.
+std::string storedDeflate(const std::string& bytes, size_t blockSize) {
+    std::string out = "\x78\x01";
+    size_t at = 0;
+    do {
+        size_t n = bytes.size() - at < blockSize ? bytes.size() - at : blockSize;
+        bool last = at + n == bytes.size();
+        out += static_cast<char>(last ? 1 : 0);
+        out += static_cast<char>(n & 0xff);
+        out += static_cast<char>(n >> 8);
+        out += static_cast<char>(~n & 0xff);
+        out += static_cast<char>((~n >> 8) & 0xff);
+        out += bytes.substr(at, n);
+        at += n;
+    } while (at < bytes.size());
+    return out + std::string(4, '\0');
+}
+
 std::string hexOf(const std::string& bytes) {
     std::string hex;
     for (unsigned char c : bytes) {
@@ -444,5 +464,12 @@ TEST(PdfLexer, ScanningInPlaceMatchesByteByByteReading) {
         EXPECT_EQ(tokensWithOffsets(new ASCIIHexStream(memoryStream(hex))),
                   tokensWithOffsets(new ByteByByteStream(new ASCIIHexStream(memoryStream(hex)))))
             << input.substr(0, 40);
+        for (size_t blockSize : {1u, 3u, 7u, 64u}) {
+            std::string zlib = storedDeflate(input, blockSize);
+            EXPECT_EQ(tokensWithOffsets(new FlateStream(memoryStream(zlib), 1, 1, 1, 8)),
+                      tokensWithOffsets(
+                          new ByteByByteStream(new FlateStream(memoryStream(zlib), 1, 1, 1, 8))))
+                << blockSize << " " << input.substr(0, 40);
+        }
     }
 }
