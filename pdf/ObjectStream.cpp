@@ -97,6 +97,11 @@ bool ObjectStream::readHeader(int count, int64_t first) {
         objects.push_back(Member{objNum, at, length});
     }
     delete parser;
+    // A wrong index finds its object through the number (the first member of
+    // that number, as a search in order would), in constant time: a stream
+    // of many members whose indices all lie must not cost a scan for each.
+    for (size_t i = 0; i < objects.size(); ++i)
+        firstMemberOf.emplace(objects[i].number, static_cast<int>(i));
     // Each object runs to the start of the one that follows it in the data.
     std::vector<int64_t> starts;
     for (const Member& m : objects)
@@ -113,9 +118,11 @@ bool ObjectStream::readObject(int objNum, int index, PdfObject* out) const {
     const Member* found = nullptr;
     if (index >= 0 && index < static_cast<int>(objects.size()) && objects[index].number == objNum)
         found = &objects[index];
-    for (size_t i = 0; !found && i < objects.size(); ++i)
-        if (objects[i].number == objNum)
-            found = &objects[i];
+    if (!found) {
+        auto at = firstMemberOf.find(objNum);
+        if (at != firstMemberOf.end())
+            found = &objects[at->second];
+    }
     if (!found)
         return false;
     PdfParser* parser = parserOver(data + found->start, found->end - found->start);

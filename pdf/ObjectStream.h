@@ -30,7 +30,7 @@ public:
     int number() const { return streamNumber; }
     // The object stream this one extends, or -1.
     int extendsNumber() const { return extendsNum; }
-    int64_t byteSize() const { return length + static_cast<int64_t>(objects.size()) * 24; }
+    int64_t byteSize() const { return length + static_cast<int64_t>(objects.size()) * 48; }
     int memberCount() const { return static_cast<int>(objects.size()); }
     int memberNumber(int i) const { return objects[i].number; }
 
@@ -57,6 +57,7 @@ private:
     uint8_t* data = nullptr;
     int64_t length = 0;
     std::vector<Member> objects;
+    std::unordered_map<int, int> firstMemberOf; // object number to index in objects
 };
 
 class ObjectStreamCache {

@@ -477,11 +477,15 @@ int SecurityHandler::decryptAesInPlace(uint8_t* bytes, int length, const uint8_t
     return kept;
 }
 
-// A Metadata stream stays in the clear when EncryptMetadata is false; a
-// stream whose first filter is Crypt names its own crypt filter (Identity
-// when it names none it may use).
+// A Metadata stream stays in the clear when EncryptMetadata is false, a
+// cross-reference stream always; a stream whose first filter is Crypt names
+// its own crypt filter (Identity when it names none it may use).
 SecurityHandler::Cipher SecurityHandler::cipherForStream(const PdfObject* dict) const {
     if (!encryptMetadata && dict->isTypedDict("Metadata"))
+        return Cipher::None;
+    // Cross-reference streams are always in the clear: they are read before
+    // any key is known.
+    if (dict->isTypedDict("XRef"))
         return Cipher::None;
     PdfObject filter, first;
     dict->dictLookup("Filter", &filter);

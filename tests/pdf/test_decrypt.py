@@ -10,7 +10,9 @@ qpdf without encryption. The page's content is long enough to cross the
 decryption's block boundaries several times.
 
 Without "-decrypt", and for a document that needs a password, the refusal
-stays; a damaged Encrypt dictionary says what is wrong with it.
+stays; a damaged Encrypt dictionary says what is wrong with it. With
+"-xrefstreams" too, the same documents with cross-reference and object
+streams (qpdf's --object-streams=generate) convert alike, also when damaged.
 """
 
 import hashlib
@@ -19,7 +21,8 @@ import unittest
 
 from conversion import ConversionTestCase
 from externaltools import require_tool
-from pdfwriter import PdfBuilder, simple_pdf
+from pdfwriter import PdfBuilder, Ref, simple_pdf
+from xrefstreams import compressed_entries, direct_entries, object_stream, xref_stream
 
 REFUSAL = (b"Error: PDF file is encrypted and cannot be displayed\n"
            b"Error: * Decryption support is currently not included in dorvik\n"
@@ -54,8 +57,9 @@ ENCRYPTIONS = [
 ]
 
 
-class DecryptTest(ConversionTestCase):
-    OPTIONS = ("-decrypt", "-stdout")
+class QpdfTestCase(ConversionTestCase):
+    """plain.pdf in the test's directory and the conversion of its classic
+    rewrite by qpdf (self.reference)."""
 
     def setUp(self):
         super().setUp()
@@ -72,9 +76,13 @@ class DecryptTest(ConversionTestCase):
         # 3: warnings only
         self.assertIn(done.returncode, (0, 3), done.stderr)
 
-    def encrypt(self, name, spec):
-        self.qpdf_run(["--allow-weak-crypto", "--object-streams=disable", "--encrypt"] + spec +
-                      ["--", "plain.pdf", name])
+    def encrypt(self, name, spec, object_streams="disable", source="plain.pdf"):
+        self.qpdf_run(["--allow-weak-crypto", "--object-streams=" + object_streams, "--encrypt"] +
+                      spec + ["--", source, name])
+
+
+class DecryptTest(QpdfTestCase):
+    OPTIONS = ("-decrypt", "-stdout")
 
     def test_empty_user_password_converts_as_the_unencrypted_document(self):
         self.assertIn(b"Line 399 of a document with a secret (and strings)", self.reference)
@@ -102,6 +110,87 @@ class DecryptTest(ConversionTestCase):
                 self.assertEqual(done.status, 1)
                 self.assertTrue(done.stderr.endswith(REFUSAL + NEEDS_PASSWORD + UNREADABLE),
                                 done.stderr)
+
+
+class EncryptedObjectStreamTest(QpdfTestCase):
+    """With "-xrefstreams" as well: the cross-reference stream is read in the
+    clear, the object streams are decrypted as streams and their objects not
+    again."""
+
+    OPTIONS = ("-decrypt", "-xrefstreams", "-stdout")
+
+    def has_object_streams(self, name):
+        self.assertIn(b"/ObjStm", self.read(name))
+        self.assertIn(b"/XRef", self.read(name))
+
+    def test_object_streams_convert_as_the_unencrypted_document(self):
+        for label, spec in ENCRYPTIONS:
+            with self.subTest(label):
+                self.encrypt("enc.pdf", spec, object_streams="generate")
+                self.has_object_streams("enc.pdf")
+                done = self.run_skrivel(*self.OPTIONS, "enc.pdf")
+                self.assertEqual(done.status, 0, done.stderr)
+                self.assertEqual(done.stdout, self.reference)
+        # Encryption alone keeps the object streams of its input.
+        with self.subTest("object streams kept"):
+            self.qpdf_run(["--object-streams=generate", "plain.pdf", "modern.pdf"])
+            self.qpdf_run(["--encrypt", "", "owner", "256", "--", "modern.pdf", "enc.pdf"])
+            self.has_object_streams("enc.pdf")
+            done = self.run_skrivel(*self.OPTIONS, "enc.pdf")
+            self.assertEqual(done.status, 0, done.stderr)
+            self.assertEqual(done.stdout, self.reference)
+
+    def test_a_damaged_file_is_rebuilt_once_its_key_is_known(self):
+        for label, spec in (("rc4 128", ["", "owner", "128", "--use-aes=n"]),
+                            ("aes 128", ["", "owner", "128", "--use-aes=y"]),
+                            ("aes 256", ["", "owner", "256"])):
+            with self.subTest(label):
+                self.encrypt("enc.pdf", spec, object_streams="generate")
+                data = self.read("enc.pdf")
+                tail = data.rindex(b"startxref")
+                self.write("broken.pdf", data[:tail] + b"startxref\n1\n%%EOF\n")
+                done = self.run_skrivel(*self.OPTIONS, "broken.pdf")
+                self.assertEqual(done.status, 0, done.stderr)
+                self.assertEqual(done.stdout, self.reference)
+                self.assertIn(b"Error (0): PDF file is damaged - attempting to reconstruct xref "
+                              b"table...\n", done.stderr)
+                self.assertNotIn(b"object stream", done.stderr)
+
+
+def encrypt_in_object_stream():
+    """A document whose Encrypt dictionary (object 8) lies in its object
+    stream, with the rest of its objects."""
+    b = PdfBuilder(version="1.5")
+    b.next_num = 9
+    contents = b.stream(b"BT /F1 12 Tf 72 720 Td (x) Tj ET", ref=Ref(5))
+    stm = object_stream(b, [
+        (1, {"Type": "Catalog", "Pages": Ref(2)}),
+        (2, {"Type": "Pages", "Kids": [Ref(3)], "Count": 1}),
+        (3, {"Type": "Page", "Parent": Ref(2), "Contents": contents,
+             "Resources": {"Font": {"F1": Ref(4)}}}),
+        (4, {"Type": "Font", "Subtype": "Type1", "BaseFont": "Helvetica"}),
+        (8, {"Filter": "Standard", "V": 2, "R": 3, "Length": 128, "O": O32, "U": U32, "P": -4})],
+        ref=Ref(6))
+    entries = compressed_entries(stm, [1, 2, 3, 4, 8])
+    entries.update(direct_entries(b))
+    xref_stream(b, entries, size=9, root=Ref(1), ref=Ref(7),
+                extra={"Encrypt": Ref(8), "ID": [b"0123456789abcdef", b"0123456789abcdef"]})
+    return b.data()
+
+
+class EncryptInObjectStreamTest(ConversionTestCase):
+    OPTIONS = ("-xrefstreams", "-stdout")
+
+    def test_is_refused(self):
+        # Such a dictionary is never read: in a real file its object stream
+        # is encrypted with the key it gives.
+        inside = b"Error: * Encryption dictionary not understood: it lies inside an object stream\n"
+        for options, reason in ((("-xrefstreams",), b""), (("-xrefstreams", "-decrypt"), inside)):
+            with self.subTest(" ".join(options)):
+                self.write("doc.pdf", encrypt_in_object_stream())
+                done = self.run_skrivel(*options, "-stdout", "doc.pdf")
+                self.assertEqual(done.status, 1)
+                self.assertTrue(done.stderr.endswith(REFUSAL + reason + UNREADABLE), done.stderr)
 
 
 def document_with_encrypt(encrypt):
