@@ -260,6 +260,88 @@ def rc4_rounds(key, data, rounds):
     return data
 
 
+def revision_3_key(user_padded, owner, perms, doc_id, n=16):
+    """The file key of revisions 3 and 4 (metadata encrypted) for a padded
+    user password."""
+    key = hashlib.md5(user_padded + owner + perms.to_bytes(4, "little", signed=True) + doc_id).digest()
+    for _ in range(50):
+        key = hashlib.md5(key[:n]).digest()
+    return key[:n]
+
+
+def rc4_object_key(key, num):
+    return hashlib.md5(key + num.to_bytes(3, "little") + b"\0\0").digest()[:16]
+
+
+CRYPT_FILTER_CASES = [
+    # label, Encrypt entries, whether the content stream and the link's URI
+    # string are encrypted, and the content stream's own entries
+    ("streams and strings", {"StmF": "StdCF", "StrF": "StdCF"}, True, True, {}),
+    ("Identity strings", {"StmF": "StdCF", "StrF": "Identity"}, True, False, {}),
+    ("Identity streams", {"StmF": "Identity", "StrF": "StdCF"}, False, True, {}),
+    ("no StmF or StrF", {}, False, False, {}),
+    ("a stream's own Crypt filter, Identity", {"StmF": "StdCF", "StrF": "StdCF"}, False, True,
+     {"Filter": ["Crypt"], "DecodeParms": [{"Name": "Identity"}]}),
+    ("a stream's own Crypt filter, unnamed", {"StmF": "StdCF", "StrF": "StdCF"}, False, True,
+     {"Filter": "Crypt"}),
+    ("a stream's own Crypt filter, StdCF", {"StmF": "Identity", "StrF": "StdCF"}, True, True,
+     {"Filter": ["Crypt"], "DecodeParms": [{"Name": "StdCF"}]}),
+]
+
+
+def crypt_filter_document(entries, stream_encrypted, string_encrypted, stream_entries,
+                          doc_id=b"0123456789abcdef"):
+    """A revision 4 document of RC4 crypt filter StdCF, empty user password,
+    with a page of text and a link to a URI, each encrypted or not."""
+    perms, owner = -4, b"o" * 32
+    key = revision_3_key(PADDING, owner, perms, doc_id)
+    user = rc4_rounds(key, hashlib.md5(PADDING + doc_id).digest(), range(20)) + b"\0" * 16
+    b = PdfBuilder(version="1.5")
+    pages, contents, link = b.reserve(), b.reserve(), b.reserve()
+    font = b.obj({"Type": "Font", "Subtype": "Type1", "BaseFont": "Helvetica"})
+    text = b"BT /F1 12 Tf 72 720 Td (Filtered text) Tj ET"
+    if stream_encrypted:
+        text = rc4(rc4_object_key(key, contents.num), text)
+    b.stream(text, ref=contents, **stream_entries)
+    uri = b"http://example.org/filtered"
+    if string_encrypted:
+        uri = rc4(rc4_object_key(key, link.num), uri)
+    b.obj({"Type": "Annot", "Subtype": "Link", "Rect": [72, 700, 300, 730],
+           "A": {"S": "URI", "URI": uri}}, ref=link)
+    page = b.obj({"Type": "Page", "Parent": pages, "Contents": contents, "Annots": [link],
+                  "MediaBox": [0, 0, 612, 792], "Resources": {"Font": {"F1": font}}})
+    b.obj({"Type": "Pages", "Kids": [page], "Count": 1}, ref=pages)
+    root = b.obj({"Type": "Catalog", "Pages": pages})
+    encrypt = {"Filter": "Standard", "V": 4, "R": 4, "Length": 128, "O": owner, "U": user,
+               "P": perms, "CF": {"StdCF": {"CFM": "V2", "Length": 16}}}
+    encrypt.update(entries)
+    enc = b.obj(encrypt)
+    b.finish(root, trailer={"Encrypt": enc, "ID": [doc_id, doc_id]})
+    return b.data()
+
+
+class CryptFilterTest(ConversionTestCase):
+    OPTIONS = ("-decrypt", "-stdout")
+
+    def test_each_choice_of_crypt_filter(self):
+        for label, entries, stream_encrypted, string_encrypted, stream_entries in CRYPT_FILTER_CASES:
+            with self.subTest(label):
+                done = self.convert(crypt_filter_document(entries, stream_encrypted,
+                                                          string_encrypted, stream_entries))
+                self.assertEqual(done.status, 0, done.stderr)
+                self.assertIn(b"Filtered text", done.stdout)
+                self.assertIn(b"http://example.org/filtered", done.stdout)
+
+    def test_the_whole_first_id_element_makes_the_key(self):
+        for length in (0, 16, 64, 65, 200):
+            with self.subTest(length):
+                data = crypt_filter_document({"StmF": "StdCF", "StrF": "StdCF"}, True, True, {},
+                                             doc_id=bytes(range(length)))
+                done = self.convert(data)
+                self.assertEqual(done.status, 0, done.stderr)
+                self.assertIn(b"Filtered text", done.stdout)
+
+
 def owner_only_document(text):
     """A revision 3, 128-bit RC4 document whose user password is "secret"
     and whose owner password is empty, written the way the format describes
@@ -271,18 +353,14 @@ def owner_only_document(text):
         digest = hashlib.md5(digest).digest()
     user_padded = (b"secret" + PADDING)[:32]
     owner = rc4_rounds(digest[:n], user_padded, range(20))
-    key = hashlib.md5(user_padded + owner + perms.to_bytes(4, "little", signed=True) + doc_id).digest()
-    for _ in range(50):
-        key = hashlib.md5(key[:n]).digest()
-    key = key[:n]
+    key = revision_3_key(user_padded, owner, perms, doc_id, n)
     user = rc4_rounds(key, hashlib.md5(PADDING + doc_id).digest(), range(20)) + b"\0" * 16
 
     b = PdfBuilder(version="1.4")
     pages = b.reserve()
     font = b.obj({"Type": "Font", "Subtype": "Type1", "BaseFont": "Helvetica"})
     contents_ref = b.reserve()
-    object_key = hashlib.md5(key + contents_ref.num.to_bytes(3, "little") + b"\0\0").digest()[:16]
-    b.stream(rc4(object_key, b"BT /F1 12 Tf 72 720 Td (" + text + b") Tj ET"), ref=contents_ref)
+    b.stream(rc4(rc4_object_key(key, contents_ref.num), b"BT /F1 12 Tf 72 720 Td (" + text + b") Tj ET"), ref=contents_ref)
     page = b.obj({"Type": "Page", "Parent": pages, "Contents": contents_ref,
                   "Resources": {"Font": {"F1": font}}})
     b.obj({"Type": "Pages", "Kids": [page], "Count": 1}, ref=pages)
