@@ -105,6 +105,11 @@ void OutputDev::endText(GraphicsState*) {}
 void OutputDev::drawCharacter(GraphicsState*, double, double, double, double, unsigned char) {}
 void OutputDev::drawText(GraphicsState*, ByteString*) {}
 
+void OutputDev::drawCode(GraphicsState* state, double x, double y, double dx, double dy,
+                         unsigned code) {
+    drawCharacter(state, x, y, dx, dy, static_cast<unsigned char>(code & 0xff));
+}
+
 void OutputDev::drawMaskImage(GraphicsState*, Stream* str, int width, int height, bool,
                               bool inlineImage) {
     if (inlineImage)
