@@ -150,6 +150,14 @@ ObjectStream* ObjectStreamCache::find(int num) {
 // stream is found by a plain scan.
 void ObjectStreamCache::add(ObjectStream* stream) {
     ++decodes;
+    // A stream decoded again replaces the one of its number first, so that
+    // the budget does not count it twice.
+    auto previous = slots.find(stream->number());
+    if (previous != slots.end()) {
+        used -= previous->second.stream->byteSize();
+        delete previous->second.stream;
+        slots.erase(previous);
+    }
     used += stream->byteSize();
     while (used > budget && !slots.empty()) {
         auto oldest = slots.begin();
@@ -159,11 +167,6 @@ void ObjectStreamCache::add(ObjectStream* stream) {
         used -= oldest->second.stream->byteSize();
         delete oldest->second.stream;
         slots.erase(oldest);
-    }
-    auto previous = slots.find(stream->number());
-    if (previous != slots.end()) {
-        used -= previous->second.stream->byteSize();
-        delete previous->second.stream;
     }
     slots[stream->number()] = Slot{stream, ++clock};
 }
