@@ -40,9 +40,17 @@ def long_page():
     return b"\n".join(lines)
 
 
+LINK_URI = b"http://example.org/a-string-in-an-object"
+
+
 def plain_document():
+    """Two pages, the first with a link whose URI is a string of an object
+    (which qpdf puts into an object stream when it makes them)."""
+    link = {"Type": "Annot", "Subtype": "Link", "Rect": [72, 700, 300, 730],
+            "A": {"S": "URI", "URI": LINK_URI}}
     return simple_pdf([long_page(), b"BT /F2 14 Tf 72 700 Td (Second page) Tj ET"],
-                      fonts={"F1": "Helvetica", "F2": "Times-Bold"})
+                      fonts={"F1": "Helvetica", "F2": "Times-Bold"},
+                      annots=lambda page_refs: [[link], []])
 
 
 ENCRYPTIONS = [
@@ -124,6 +132,8 @@ class EncryptedObjectStreamTest(QpdfTestCase):
         self.assertIn(b"/XRef", self.read(name))
 
     def test_object_streams_convert_as_the_unencrypted_document(self):
+        # The link's string is decrypted with its object stream, not again.
+        self.assertIn(LINK_URI, self.reference)
         for label, spec in ENCRYPTIONS:
             with self.subTest(label):
                 self.encrypt("enc.pdf", spec, object_streams="generate")
