@@ -13,6 +13,7 @@
 #include "fonts/Type1FontFile.h"
 #include "pdf/PdfArray.h"
 #include "pdf/PdfDict.h"
+#include "stream/Stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -118,8 +119,8 @@ bool readExternalProgram(const ByteString* path, ProgramBytes* program) {
     return true;
 }
 
-// The stream is decoded through its filters into a buffer that grows by
-// 4096 bytes at a time, up to the program limit.
+// The stream is decoded through its filters in blocks, into a buffer that
+// doubles as it fills, up to the program limit.
 bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
     PdfObject ref;
     ref.setRef(num, gen);
@@ -129,16 +130,22 @@ bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
         reportError(-1, "Embedded font file is not a stream");
         return false;
     }
+    const size_t limit = static_cast<size_t>(FontInfo::maxEmbeddedProgram);
     size_t capacity = 0;
-    stream.streamRestart();
-    int c;
-    while (program->length < static_cast<size_t>(FontInfo::maxEmbeddedProgram) &&
-           (c = stream.streamGetNextChar()) >= 0) {
+    Stream* data = stream.streamValue();
+    data->restart();
+    while (program->length < limit) {
         if (program->length == capacity) {
-            capacity += 4096;
+            capacity = capacity ? capacity * 2 : 16384;
+            if (capacity > limit)
+                capacity = limit;
             program->bytes = static_cast<unsigned char*>(checkedRealloc(program->bytes, capacity));
         }
-        program->bytes[program->length++] = static_cast<unsigned char>(c);
+        int wanted = static_cast<int>(capacity - program->length);
+        int got = data->read(program->bytes + program->length, wanted);
+        program->length += static_cast<size_t>(got);
+        if (got < wanted)
+            break;
     }
     return true;
 }
