@@ -12,6 +12,7 @@
 #include "pdf/PdfParser.h"
 #include "stream/FileStream.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -469,11 +470,13 @@ XrefTable::SectionResult XrefTable::readSectionTrailer(FileStream* str, int64_t*
     // stream that its classic section names; that section's table lists them
     // as free, if at all, so they may replace its own free entries (but not
     // those of newer sections).
-    if (settings.xrefStreams) {
-        PdfObject hidden;
+    PdfObject hidden;
+    if (settings.xrefStreams)
         dict.dictLookupRaw("XRefStm", &hidden);
+    if (hidden.isInt()) {
         int64_t ignored = 0;
-        if (hidden.isInt() && readStreamSection(hidden.intValue(), &ignored, true) == SectionResult::Invalid)
+        std::sort(freedInSection.begin(), freedInSection.end());
+        if (readStreamSection(hidden.intValue(), &ignored, true) == SectionResult::Invalid)
             return SectionResult::Invalid;
     }
     PdfObject prev;
@@ -519,7 +522,7 @@ bool XrefTable::readSubsection(FileStream* str) {
         entry.generation = clampedInt(fieldNumber(e + 11, 5));
         entry.inUse = type == 'n';
         if (!entry.inUse && settings.xrefStreams)
-            freedInSection.insert(static_cast<int>(num));
+            freedInSection.push_back(static_cast<int>(num));
     }
     return true;
 }
@@ -841,7 +844,8 @@ void XrefTable::setStreamEntry(int64_t num, int type, int64_t field2, int64_t fi
     XrefEntry& entry = entries[num];
     // Only a free entry of the table that names this stream gives way: one
     // that a newer section freed stays free.
-    bool mayFill = overrideFree && !entry.inUse && freedInSection.count(static_cast<int>(num));
+    bool mayFill = overrideFree && !entry.inUse &&
+                   std::binary_search(freedInSection.begin(), freedInSection.end(), num);
     if (entry.offset >= 0 && !mayFill)
         return;
     if (type == 1) {

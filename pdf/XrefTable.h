@@ -22,7 +22,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <unordered_set>
 #include <vector>
 
 class FileStream;
@@ -123,8 +122,9 @@ private:
     int64_t trailerBytesLeft; // what the older sections' trailers may still read
     int64_t streamRowsLeft;   // the cross-reference stream rows still to be read
     // The entries that the classic section being read lists as free, which
-    // the cross-reference stream its trailer names (XRefStm) may fill.
-    std::unordered_set<int> freedInSection;
+    // the cross-reference stream its trailer names (XRefStm) may fill;
+    // sorted before that stream is read.
+    std::vector<int> freedInSection;
     int loadDepth;
     // Set when an encrypted document opened (only with -decrypt).
     SecurityHandler* security;
