@@ -102,6 +102,18 @@ class DecryptTest(QpdfTestCase):
                 self.assertEqual(done.stdout, self.reference)
                 self.assertNotIn(b"encrypted", done.stderr)
 
+    def test_an_empty_owner_password_opens_aes_256(self):
+        # Only the owner password is empty: the file key comes from it (its
+        # hash covers U as well).
+        for label, spec in (("revision 6", ["secret", "", "256", "--allow-insecure"]),
+                            ("revision 5", ["secret", "", "256", "--force-R5",
+                                            "--allow-insecure"])):
+            with self.subTest(label):
+                self.encrypt("enc.pdf", spec)
+                done = self.run_skrivel("-decrypt", "-stdout", "enc.pdf")
+                self.assertEqual(done.status, 0, done.stderr)
+                self.assertEqual(done.stdout, self.reference)
+
     def test_without_the_option_the_refusal_stays(self):
         self.encrypt("enc.pdf", ["", "owner", "128", "--use-aes=y"])
         done = self.run_skrivel("-stdout", "enc.pdf")
