@@ -282,10 +282,10 @@ def rc4_rounds(key, data, rounds):
     return data
 
 
-def revision_3_key(user_padded, owner, perms, doc_id, n=16):
-    """The file key of revisions 3 and 4 (metadata encrypted) for a padded
-    user password."""
-    key = hashlib.md5(user_padded + owner + perms.to_bytes(4, "little", signed=True) + doc_id).digest()
+def revision_3_key(user_padded, owner, perms, doc_id, n=16, metadata_in_clear=False):
+    """The file key of revisions 3 and 4 for a padded user password."""
+    key = hashlib.md5(user_padded + owner + perms.to_bytes(4, "little", signed=True) + doc_id +
+                      (b"\xff" * 4 if metadata_in_clear else b"")).digest()
     for _ in range(50):
         key = hashlib.md5(key[:n]).digest()
     return key[:n]
@@ -308,6 +308,13 @@ CRYPT_FILTER_CASES = [
      {"Filter": "Crypt"}),
     ("a stream's own Crypt filter, StdCF", {"StmF": "Identity", "StrF": "StdCF"}, True, True,
      {"Filter": ["Crypt"], "DecodeParms": [{"Name": "StdCF"}]}),
+    # A page's content typed as Metadata shows which streams are left alone.
+    ("Metadata encrypted", {"StmF": "StdCF", "StrF": "StdCF"}, True, True, {"Type": "Metadata"}),
+    ("Metadata in the clear", {"StmF": "StdCF", "StrF": "StdCF", "EncryptMetadata": False},
+     False, True, {"Type": "Metadata"}),
+    ("other streams with Metadata in the clear",
+     {"StmF": "StdCF", "StrF": "StdCF", "EncryptMetadata": False}, True, True, {}),
+    ("a stream typed XRef", {"StmF": "StdCF", "StrF": "StdCF"}, False, True, {"Type": "XRef"}),
 ]
 
 
@@ -316,7 +323,8 @@ def crypt_filter_document(entries, stream_encrypted, string_encrypted, stream_en
     """A revision 4 document of RC4 crypt filter StdCF, empty user password,
     with a page of text and a link to a URI, each encrypted or not."""
     perms, owner = -4, b"o" * 32
-    key = revision_3_key(PADDING, owner, perms, doc_id)
+    key = revision_3_key(PADDING, owner, perms, doc_id,
+                         metadata_in_clear=entries.get("EncryptMetadata") is False)
     user = rc4_rounds(key, hashlib.md5(PADDING + doc_id).digest(), range(20)) + b"\0" * 16
     b = PdfBuilder(version="1.5")
     pages, contents, link = b.reserve(), b.reserve(), b.reserve()
