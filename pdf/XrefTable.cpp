@@ -947,16 +947,23 @@ bool XrefTable::addObjectsOfRebuiltStreams(bool wantTrailer) {
     return tookTrailer;
 }
 
+// As among the objects the scan found, the one later in the file wins: a
+// member counts as lying where its object stream does, and a direct object
+// of a higher generation stays.
 void XrefTable::addMembersOfRebuiltStreams() {
     for (int num : rebuiltObjectStreams) {
         ObjectStream* os = objectStreamOf(num);
+        int64_t streamAt = entries[num].offset;
         for (int i = 0; os && i < os->memberCount(); ++i) {
             int member = os->memberNumber(i);
             if (member >= maxSize || member == num)
                 continue;
             if (member >= size)
                 resizeTo(member + 1);
-            if (!entries[member].inUse)
+            const XrefEntry& e = entries[member];
+            bool older = e.objectStream >= 0 ? entries[e.objectStream].offset < streamAt
+                                             : e.generation == 0 && e.offset < streamAt;
+            if (!e.inUse || older)
                 entries[member] = XrefEntry{i, 0, true, false, num};
         }
     }

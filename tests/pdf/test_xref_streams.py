@@ -232,6 +232,31 @@ class XrefStreamTest(ConversionTestCase):
         self.converts(broken, b"rebuilt text",
                       b"Error (0): PDF file is damaged - attempting to reconstruct xref table...\n")
 
+    def test_the_rebuild_takes_the_later_of_a_direct_and_a_compressed_object(self):
+        # The page is written twice, directly and inside the object stream;
+        # the one later in the file is the newer and names its content.
+        catalog, pages, page, font = members()
+        older = dict(page[1], Contents=Ref(CONTENT))
+        newer = dict(page[1], Contents=Ref(8))
+        for label, stream_first in (("object stream later", False), ("direct page later", True)):
+            with self.subTest(label):
+                b = PdfBuilder(version="1.5")
+                b.next_num = 9
+                b.stream(content(b"older page text"), ref=Ref(CONTENT))
+                b.stream(content(b"newer page text"), ref=Ref(8))
+                for num, value in (catalog, pages, font):
+                    b.obj(value, ref=Ref(num))
+                if stream_first:
+                    object_stream(b, [(PAGE, older)], ref=Ref(6))
+                    b.obj(newer, ref=Ref(PAGE))
+                else:
+                    b.obj(older, ref=Ref(PAGE))
+                    object_stream(b, [(PAGE, newer)], ref=Ref(6))
+                xref_stream(b, {}, size=9, root=Ref(CATALOG), ref=Ref(7))
+                broken = b.data().replace(b"startxref\n", b"startxref\n1").rstrip()
+                done = self.converts(broken, b"newer page text", DAMAGED)
+                self.assertNotIn(b"older page text", done.stdout)
+
     def test_without_the_option_the_damaged_file_path_stays(self):
         done = self.run_skrivel_on(modern_document(), "-stdout")
         self.assertEqual(done.status, 1)
