@@ -146,10 +146,20 @@ ObjectStream* ObjectStreamCache::find(int num) {
     return it->second.stream;
 }
 
+bool ObjectStreamCache::mayDecode() {
+    const int64_t budgetsOfWork = 4;
+    if (!spent && decoded > budgetsOfWork * budget) {
+        spent = true;
+        reportError(-1, "Object streams decoded too often: no more are decoded");
+    }
+    return !spent;
+}
+
 // Dropping is rare (the budget is far above real documents), so the oldest
 // stream is found by a plain scan.
 void ObjectStreamCache::add(ObjectStream* stream) {
     ++decodes;
+    decoded += stream->byteSize();
     // A stream decoded again replaces the one of its number first, so that
     // the budget does not count it twice.
     auto previous = slots.find(stream->number());

@@ -888,7 +888,8 @@ ObjectStream* XrefTable::objectStreamOf(int streamNum) {
         return nullptr;
     if (ObjectStream* cached = objectStreams->find(streamNum))
         return cached;
-    if (streamNum < 0 || streamNum >= size || objectStreams->hasFailed(streamNum))
+    if (streamNum < 0 || streamNum >= size || objectStreams->hasFailed(streamNum) ||
+        !objectStreams->mayDecode())
         return nullptr;
     const XrefEntry& se = entries[streamNum];
     ObjectStream* os = nullptr;

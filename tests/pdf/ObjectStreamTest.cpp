@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +121,31 @@ TEST(ObjectStreamCache, DropsTheStreamUsedLongestAgoBeyondItsBudget) {
     EXPECT_EQ(cache.find(3), again);
     EXPECT_TRUE(cache.find(1));
     EXPECT_EQ(cache.decodeCount(), 4);
+}
+
+TEST(ObjectStreamCache, DecodingStopsBeyondFourBudgetsOfWork) {
+    Decoded one = decode(threeHeader, threeMembers, 1);
+    ASSERT_TRUE(one.stream);
+    // Room for one stream; two streams asked for in turn are decoded again
+    // and again, up to four budgets in all.
+    ObjectStreamCache cache(one.stream->byteSize());
+    cache.add(one.stream.release());
+    std::vector<std::unique_ptr<ObjectStream>> decodings;
+    for (int request = 0; request < 20; ++request)
+        decodings.push_back(std::move(decode(threeHeader, threeMembers, 1 + request % 2).stream));
+    testing::internal::CaptureStderr();
+    int decodes = 1;
+    for (int request = 0; request < 20; ++request) {
+        int num = 1 + request % 2;
+        if (cache.find(num) || !cache.mayDecode())
+            continue;
+        cache.add(decodings[request].release());
+        ++decodes;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: Object streams decoded too often: no more are decoded\n");
+    EXPECT_EQ(decodes, 5);
+    EXPECT_EQ(cache.decodeCount(), 5);
 }
 
 TEST(ObjectStreamCache, RemembersFailures) {
