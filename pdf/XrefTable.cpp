@@ -938,11 +938,12 @@ bool XrefTable::addObjectsOfRebuiltStreams(bool wantTrailer) {
         }
     }
     // The object streams of an encrypted document can be decoded only once
-    // its key is known: the constructor adds their members then.
+    // its key is known: the constructor adds their members then (or, when
+    // the document is refused, never).
     PdfObject encrypt;
     if (trailerDict.isDict())
         trailerDict.dictLookupRaw("Encrypt", &encrypt);
-    if (!(settings.decrypt && !encrypt.isNull()))
+    if (encrypt.isNull())
         addMembersOfRebuiltStreams();
     activeXrefTable = savedActive;
     return tookTrailer;

@@ -162,6 +162,21 @@ class EncryptedObjectStreamTest(QpdfTestCase):
             self.assertEqual(done.status, 0, done.stderr)
             self.assertEqual(done.stdout, self.reference)
 
+    def test_without_decrypt_the_refusal_stays(self):
+        self.encrypt("enc.pdf", ["", "owner", "256"], object_streams="generate")
+        data = self.read("enc.pdf")
+        tail = data.rindex(b"startxref")
+        self.write("broken.pdf", data[:tail] + b"startxref\n1\n%%EOF\n")
+        for name in ("enc.pdf", "broken.pdf"):
+            with self.subTest(name):
+                done = self.run_skrivel("-xrefstreams", "-stdout", name)
+                self.assertEqual(done.status, 1)
+                self.assertTrue(done.stderr.endswith(REFUSAL + UNREADABLE), done.stderr)
+                # The object streams are not decoded without the key.
+                self.assertNotIn(b"object stream", done.stderr)
+                self.assertNotIn(b"flate", done.stderr)
+                self.assertEqual(done.stdout, b"")
+
     def test_a_damaged_file_is_rebuilt_once_its_key_is_known(self):
         for label, spec in (("rc4 128", ["", "owner", "128", "--use-aes=n"]),
                             ("aes 128", ["", "owner", "128", "--use-aes=y"]),
