@@ -1,6 +1,8 @@
-// A MemoryStream reads bytes it holds itself: an object taken out of a
-// decoded object stream, for the parser to read. It has no file below it
-// (getSourceFile is null), and offsets count from the start of its bytes.
+// A MemoryStream reads bytes held elsewhere: an object inside a decoded
+// object stream, for the parser to read. It does not own or copy them (the
+// bytes must outlive it), so that parsing one object costs nothing for the
+// bytes around it. It has no file below it (getSourceFile is null), and
+// offsets count from the start of its bytes.
 #pragma once
 
 #include "stream/Stream.h"
@@ -9,9 +11,8 @@
 
 class MemoryStream final : public Stream {
 public:
-    // Copies length bytes of data.
+    // Reads length bytes at data.
     MemoryStream(const uint8_t* data, int64_t length);
-    ~MemoryStream() override;
 
     StreamType getStreamKind() override { return StreamType::Other; }
     void restart() override { at = 0; }
@@ -30,7 +31,7 @@ public:
     PdfDict* getStreamDict() override { return nullptr; }
 
 private:
-    uint8_t* bytes;
+    const uint8_t* bytes;
     int64_t length;
     int64_t at;
 };
