@@ -152,6 +152,28 @@ class PlacementAndNamesTest(ImageTestCase):
         self.assertIn(b"src=\"doc-3_6.gif\"", self.read("out/doc-3.html"))
         self.assertIn(b"src=\"doc-3_5.jpg\"", self.read("out/doc-3.html"))
 
+    def test_numbers_count_the_converted_pages_only(self):
+        # With -f the first converted page is the first of the run: its
+        # images are numbered for page 1, wherever it lies in the document.
+        jpeg = jpeg_bytes(self)
+        grey = sampled_image(b"\x00\x80\xff", 3, 1)
+        images = {"J": jpeg_image(jpeg), "G": grey}
+        pages = [(show("J"), images), (show("J"), images), (show("G") + show("J"), images)]
+        for options, files, pages_and_names in (
+                (("-c",), ["doc-1_1.jpg", "doc-2_2.ppm", "doc-2_3.jpg"],
+                 [("doc-2.html", b"doc-1_1.jpg"), ("doc-3.html", b"doc-2_2.png"),
+                  ("doc-3.html", b"doc-2_3.jpg")]),
+                (("-noframes",), ["doc-1_1.jpg", "doc-2_2.jpg"],
+                 [("doc.html", b"doc-1_1.jpg"), ("doc.html", b"doc-2_2.jpg")])):
+            with self.subTest(options):
+                for f in self.image_files():
+                    os.remove(os.path.join(self.dir, f))
+                result = self.run_on(pages, "-q", "-f", "2", "-l", "3", *options)
+                self.assertEqual(result.status, 0)
+                self.assertEqual(self.image_files(), files)
+                for page, name in pages_and_names:
+                    self.assertIn(b"src=\"" + name + b"\"", self.read(page))
+
     def test_flipped_image_keeps_its_top_left_corner(self):
         jpeg = jpeg_bytes(self)
         upright = show("J", (100, 0, 0, 50, 72, 650))
