@@ -223,6 +223,10 @@ def ppm(width, height, pixels):
 SAMPLED_CASES = [
     ("mask 10 x 2", mask_image(b"\xc0\x40\x3f\x80", 10, 2), b"P4\n10 2\n\xc0\x40\x3f\x80"),
     ("mask with short data", mask_image(b"\x01", 10, 2), b"P4\n10 2\n\x01\xff\xff\xff"),
+    # A PBM holds the mask's bits as they come: its Decode array does not
+    # change them.
+    ("mask with Decode 1 0", (b"\xc0\x40\x3f\x80", dict(mask_image(b"", 10, 2)[1], Decode=[1, 0])),
+     b"P4\n10 2\n\xc0\x40\x3f\x80"),
     ("grey 8 bits", sampled_image(b"\x00\x80\xff", 3, 1), ppm(3, 1, [0] * 3 + [128] * 3 + [255] * 3)),
     ("grey 1 bit, rows of whole bytes", sampled_image(b"\xa0\x40", 3, 2, bits=1),
      ppm(3, 2, [255] * 3 + [0] * 3 + [255] * 3 + [0] * 3 + [255] * 3 + [0] * 3)),
@@ -232,6 +236,11 @@ SAMPLED_CASES = [
      ppm(3, 1, [0] * 3 + [255] * 3 + [119] * 3)),
     ("grey with Decode 1 0", sampled_image(b"\x00\xff", 2, 1, Decode=[1, 0]),
      ppm(2, 1, [255] * 3 + [0] * 3)),
+    ("grey 2 bits with Decode 1 0", sampled_image(b"\x1b", 4, 1, bits=2, Decode=[1, 0]),
+     ppm(4, 1, [255] * 3 + [170] * 3 + [85] * 3 + [0] * 3)),
+    ("RGB 1 bit with Decode", sampled_image(b"\xa0", 2, 1, space="DeviceRGB", bits=1,
+                                            Decode=[1, 0, 0, 1, 0.5, 1]),
+     ppm(2, 1, [0, 0, 255, 255, 0, 128])),
     ("RGB 8 bits", sampled_image(b"\xff\x00\x00\x10\x20\x30", 2, 1, space="DeviceRGB"),
      ppm(2, 1, [255, 0, 0, 16, 32, 48])),
     ("RGB 4 bits", sampled_image(b"\xf0\x8f", 1, 1, space="DeviceRGB", bits=4),
