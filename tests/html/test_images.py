@@ -202,6 +202,18 @@ class PlacementAndNamesTest(ImageTestCase):
                     annotations=[link])
         self.assertIn(b"<a href=\"http://example.org/\"><img width=159 height=79 "
                       b"src=\"doc-1_1.jpg\"></a><br>\n", self.read("doc.html"))
+        # In the complex layout, the anchor sits inside each covered image's
+        # layer, a PPM as well as a JPEG; an image outside the area has none.
+        grey = sampled_image(b"\x00\x80\xff", 3, 1)
+        self.run_on([(show("J") + show("G") + show("J", (100, 0, 0, 50, 300, 100)),
+                      {"J": jpeg_image(jpeg), "G": grey})], "-q", "-c", annotations=[link])
+        page = self.read("doc-1.html")
+        for n, ext in ((1, b"jpg"), (2, b"png")):
+            self.assertIn(b"<layer top=147 left=115><a href=\"http://example.org/\"><img "
+                          b"width=159 height=79 src=\"doc-1_%d.%s\"></a></layer>\n" % (n, ext),
+                          page)
+        self.assertIn(b"<layer top=1027 left=480><img width=159 height=79 src=\"doc-1_3.jpg\">"
+                      b"</layer>\n", page)
 
     def test_unopenable_image_file_uses_up_its_number(self):
         jpeg = jpeg_bytes(self)
