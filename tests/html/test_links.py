@@ -261,6 +261,36 @@ class ContainsTest(ConversionTestCase):
                          + b"</body>\n</html>\n")
 
 
+class NameTreeTest(ConversionTestCase):
+    """Named destinations in a name tree of inner nodes and leaves: each
+    name is found through the kids whose Limits enclose it, and a name
+    between two leaves, or outside the whole tree, is not found."""
+
+    def test_names_through_kids_and_limits(self):
+        names = [(b"alpha", 2), (b"delta", 3), (b"mike", 2), (b"papa", 3), (b"between", None),
+                 (b"zulu", None), (b"aa", None)]
+
+        def catalog(p):
+            leaf_a = {"Limits": [b"alpha", b"delta"],
+                      "Names": [b"alpha", [p[1], "Fit"], b"delta", {"D": [p[2], "Fit"]}]}
+            leaf_m = {"Limits": [b"mike", b"papa"],
+                      "Names": [b"mike", [p[1], "Fit"], b"papa", [p[2], "Fit"]]}
+            inner = {"Limits": [b"mike", b"papa"], "Kids": [leaf_m]}
+            # A kid without Limits is passed over.
+            return {"Names": {"Dests": {"Kids": [{"Names": [b"zulu", [p[0], "Fit"]]}, leaf_a,
+                                                 inner]}}}
+
+        texts = [n for n, _page in names]
+        data = simple_pdf([lines_page(texts), lines_page([b"Two"]), lines_page([b"Three"])],
+                          fonts=FONTS, catalog=catalog,
+                          annots=lambda p: [[link(line_rect(i), Dest=n)
+                                             for i, (n, _page) in enumerate(names)], [], []])
+        result = self.convert(data)
+        self.assertEqual((result.status, result.stderr), (0, b""))
+        self.assertEqual(anchors(self.read("doc.html")),
+                         [(b"doc.html#%d" % page if page else b"", n) for n, page in names])
+
+
 class RotatedPageTest(ConversionTestCase):
     """On a page turned by a quarter, the link's lower left corner becomes
     the area's upper right one; the area still covers the turned text."""
