@@ -20,8 +20,10 @@
 
 namespace {
 
-// More than any page of a test needs, little enough for a fast run.
+// More than any page of a test needs, little enough for a fast run; a
+// quarter of it byte by byte, which costs two calls per byte.
 const size_t outputLimit = 1 << 24;
+const size_t byteByByteLimit = outputLimit / 4;
 
 typedef std::function<Stream*(Stream*)> MakeFilter;
 
@@ -30,7 +32,7 @@ int runFilter(FuzzInput& input, bool byteByByte, const MakeFilter& make) {
     if (!region)
         return 0;
     Stream* filter = make(region);
-    drainStream(filter, outputLimit, byteByByte);
+    drainStream(filter, byteByByte ? byteByByteLimit : outputLimit, byteByByte);
     delete filter;
     return 0;
 }
