@@ -12,28 +12,25 @@
 
 namespace {
 
-void askFont(FontFile& font) {
+// The reader gets exactly the input's bytes, so that a read one past the end
+// shows; then the font is asked for its name and built-in encoding.
+template <class Font>
+int readFontProgram(const uint8_t* data, size_t size) {
+    startFuzzRun();
+    std::vector<unsigned char> bytes(data, data + size);
+    Font font(bytes.data(), bytes.size());
     volatile size_t nameLength = font.getName() ? strlen(font.getName()) : 0;
     (void)nameLength;
     font.builtInEncoding(false);
+    return 0;
 }
 
 } // namespace
 
 int fuzzType1(const uint8_t* data, size_t size) {
-    startFuzzRun();
-    // The reader gets exactly the input's bytes, so that a read one past the
-    // end shows.
-    std::vector<unsigned char> bytes(data, data + size);
-    Type1FontFile font(bytes.data(), bytes.size());
-    askFont(font);
-    return 0;
+    return readFontProgram<Type1FontFile>(data, size);
 }
 
 int fuzzCff(const uint8_t* data, size_t size) {
-    startFuzzRun();
-    std::vector<unsigned char> bytes(data, data + size);
-    Type1CFontFile font(bytes.data(), bytes.size());
-    askFont(font);
-    return 0;
+    return readFontProgram<Type1CFontFile>(data, size);
 }

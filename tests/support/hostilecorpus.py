@@ -136,6 +136,19 @@ def z_code_beyond_next_free():
     return bytes([0x1F, 0x9D, 0x90]) + w.data()
 
 
+def finish_one_page(b, content, resources, **page_entries):
+    """Writes the page tree of one letter-size page and the catalog, then the
+    cross-reference section; the file's bytes."""
+    page = b.reserve()
+    pages = b.obj({"Type": "Pages", "Kids": [page], "Count": 1})
+    entries = {"Type": "Page", "Parent": pages, "MediaBox": [0, 0, 612, 792],
+               "Contents": content, "Resources": resources}
+    entries.update(page_entries)
+    b.obj(entries, ref=page)
+    b.finish(b.obj({"Type": "Catalog", "Pages": pages}))
+    return b.data()
+
+
 def many_text_operators(count):
     return b"BT /F1 1 Tf " + b"1 0 Td (a) Tj\n" * count + b"ET"
 
@@ -150,15 +163,9 @@ def unterminated_object(references):
     junk = b.obj(Raw(b"<< /Junk [" + b"1 " * (1 << 19)))
     font = b.obj({"Type": "Font", "Subtype": "Type1", "BaseFont": "Helvetica"})
     content = b.stream(b"BT /F1 12 Tf 72 720 Td (text) Tj ET")
-    page = b.reserve()
-    pages = b.obj({"Type": "Pages", "Kids": [page], "Count": 1})
     xobjects = {"X%d" % i: junk for i in range(references)}
-    b.obj({"Type": "Page", "Parent": pages, "MediaBox": [0, 0, 612, 792],
-           "Contents": [content] + [junk] * references,
-           "Resources": {"Font": {"F1": font}, "XObject": xobjects}}, ref=page)
-    root = b.obj({"Type": "Catalog", "Pages": pages})
-    b.finish(root)
-    return b.data()
+    return finish_one_page(b, [content] + [junk] * references,
+                           {"Font": {"F1": font}, "XObject": xobjects})
 
 
 def junk_with_trailers(count):
@@ -177,13 +184,7 @@ def deep_nesting(depth):
     deep = b.obj(Raw(b"[" * depth + b"<<" * depth))
     content = b.stream(b"[" * depth + b" << " * depth + b" BT /F1 12 Tf (t) Tj ET")
     font = b.obj({"Type": "Font", "Subtype": "Type1", "BaseFont": "Helvetica"})
-    page = b.reserve()
-    pages = b.obj({"Type": "Pages", "Kids": [page], "Count": 1})
-    b.obj({"Type": "Page", "Parent": pages, "MediaBox": [0, 0, 612, 792], "Contents": content,
-           "Resources": {"Font": {"F1": font}}, "Deep": deep}, ref=page)
-    root = b.obj({"Type": "Catalog", "Pages": pages, "Deep": deep})
-    b.finish(root)
-    return b.data()
+    return finish_one_page(b, content, {"Font": {"F1": font}}, Deep=deep)
 
 
 def xref_loop(self_loop):
@@ -234,12 +235,7 @@ def self_length():
     content = b.reserve()
     b.stream(b"BT /F1 12 Tf 72 720 Td (self) Tj ET", ref=content, length=content)
     font = b.obj({"Type": "Font", "Subtype": "Type1", "BaseFont": "Helvetica"})
-    page = b.reserve()
-    pages = b.obj({"Type": "Pages", "Kids": [page], "Count": 1})
-    b.obj({"Type": "Page", "Parent": pages, "MediaBox": [0, 0, 612, 792], "Contents": content,
-           "Resources": {"Font": {"F1": font}}}, ref=page)
-    b.finish(b.obj({"Type": "Catalog", "Pages": pages}))
-    return b.data()
+    return finish_one_page(b, content, {"Font": {"F1": font}})
 
 
 def page_tree_cycle():
@@ -264,12 +260,7 @@ def form_cycle():
     b.stream(b"/A Do /B Do /A Do", ref=second, Type="XObject", Subtype="Form",
              BBox=[0, 0, 9, 9], FormType=1, Resources=res)
     content = b.stream(b"/A Do " * 50)
-    page = b.reserve()
-    pages = b.obj({"Type": "Pages", "Kids": [page], "Count": 1})
-    b.obj({"Type": "Page", "Parent": pages, "MediaBox": [0, 0, 612, 792], "Contents": content,
-           "Resources": res}, ref=page)
-    b.finish(b.obj({"Type": "Catalog", "Pages": pages}))
-    return b.data()
+    return finish_one_page(b, content, res)
 
 
 def huge_images():
@@ -281,12 +272,7 @@ def huge_images():
                     ImageMask=True, Filter="FlateDecode")
     content = b.stream(b"q 600 0 0 700 0 0 cm /Im1 Do /Im2 Do Q "
                        b"BI /W 100000 /H 100000 /CS /G /BPC 8 /F /Fl ID " + zeros + b" EI")
-    page = b.reserve()
-    pages = b.obj({"Type": "Pages", "Kids": [page], "Count": 1})
-    b.obj({"Type": "Page", "Parent": pages, "MediaBox": [0, 0, 612, 792], "Contents": content,
-           "Resources": {"XObject": {"Im1": rgb, "Im2": mask}}}, ref=page)
-    b.finish(b.obj({"Type": "Catalog", "Pages": pages}))
-    return b.data()
+    return finish_one_page(b, content, {"XObject": {"Im1": rgb, "Im2": mask}})
 
 
 def absurd_fonts():
@@ -311,12 +297,7 @@ def absurd_fonts():
                 "FirstChar": 0, "LastChar": 100000000, "Widths": [1] * 10,
                 "FontDescriptor": desc2})
     content = b.stream(b"BT /F1 12 Tf 72 720 Td (AB) Tj /F2 12 Tf (AB) Tj ET")
-    page = b.reserve()
-    pages = b.obj({"Type": "Pages", "Kids": [page], "Count": 1})
-    b.obj({"Type": "Page", "Parent": pages, "MediaBox": [0, 0, 612, 792], "Contents": content,
-           "Resources": {"Font": {"F1": f1, "F2": f2}}}, ref=page)
-    b.finish(b.obj({"Type": "Catalog", "Pages": pages}))
-    return b.data()
+    return finish_one_page(b, content, {"Font": {"F1": f1, "F2": f2}})
 
 
 def lzw_looping_in_content():
