@@ -280,7 +280,8 @@ void ContentInterpreter::runOperators(FILE* file) {
     while (!obj.isEnd() && operatorsRun <= maxOperatorsPerPage) {
         if (obj.isCommand()) {
             if (++operatorsRun > maxOperatorsPerPage) {
-                reportError(currentPosition(), "Too many operators on one page; the rest is ignored");
+                reportError(currentPosition(),
+                            "Too many operators on one page; the rest is ignored");
                 numArgs = 0;
                 break;
             }

@@ -14,8 +14,7 @@ namespace {
 
 // The reader gets exactly the input's bytes, so that a read one past the end
 // shows; then the font is asked for its name and built-in encoding.
-template <class Font>
-int readFontProgram(const uint8_t* data, size_t size) {
+template <class Font> int readFontProgram(const uint8_t* data, size_t size) {
     startFuzzRun();
     std::vector<unsigned char> bytes(data, data + size);
     Font font(bytes.data(), bytes.size());

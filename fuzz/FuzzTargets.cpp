@@ -3,14 +3,22 @@
 #include <cstring>
 
 const FuzzTarget fuzzTargets[] = {
-    {"lexer", fuzzLexer},         {"xref", fuzzXref},
-    {"flate", fuzzFlate},         {"lzw", fuzzLzw},
-    {"asciihex", fuzzAsciiHex},   {"ascii85", fuzzAscii85},
-    {"runlength", fuzzRunLength}, {"ccittfax", fuzzCcittFax},
-    {"dct", fuzzDct},             {"predictor", fuzzPredictor},
-    {"type1", fuzzType1},         {"cff", fuzzCff},
-    {"content", fuzzContent},     {"converter", fuzzConverter},
-    {"expander", fuzzExpander},   {nullptr, nullptr},
+    {"lexer", fuzzLexer},
+    {"xref", fuzzXref},
+    {"flate", fuzzFlate},
+    {"lzw", fuzzLzw},
+    {"asciihex", fuzzAsciiHex},
+    {"ascii85", fuzzAscii85},
+    {"runlength", fuzzRunLength},
+    {"ccittfax", fuzzCcittFax},
+    {"dct", fuzzDct},
+    {"predictor", fuzzPredictor},
+    {"type1", fuzzType1},
+    {"cff", fuzzCff},
+    {"content", fuzzContent},
+    {"converter", fuzzConverter},
+    {"expander", fuzzExpander},
+    {nullptr, nullptr},
 };
 
 const FuzzTarget* findFuzzTarget(const char* name) {
