@@ -74,7 +74,7 @@ def documents():
                     BitsPerComponent=8, Filter="FlateDecode",
                     DecodeParms={"Predictor": 1})
     form = b.stream(b"BT /F1 8 Tf (form) Tj ET /Im1 Do", Type="XObject", Subtype="Form",
-                    BBox=[0, 0, 100, 100])
+                    FormType=1, BBox=[0, 0, 100, 100])
     font = b.obj({"Type": "Font", "Subtype": "Type1", "BaseFont": "Helvetica"})
     content = b.stream(b"q 100 0 0 100 0 0 cm /Im1 Do /Im2 Do Q /Fm1 Do " + TEXT)
     page = b.reserve()
@@ -102,6 +102,28 @@ def documents():
     entries.update(xrefstreams.compressed_entries(ostm, [page.num, pages_ref.num]))
     xrefstreams.xref_stream(b, entries, size=max(entries) + 2, root=root)
     docs["xref-stream"] = b.data()
+    return docs
+
+
+def encrypted_documents(work, plain):
+    """The plain document encrypted with an empty user password by qpdf: RC4
+    of 40 and 128 bits, AES-128 and AES-256."""
+    qpdf = shutil.which("qpdf")
+    if not qpdf:
+        return {}
+    source = os.path.join(work, "plain.pdf")
+    with open(source, "wb") as f:
+        f.write(plain)
+    docs = {}
+    weak = ["--allow-weak-crypto"]
+    for name, args in {"rc4-40": ["40"] + weak, "rc4-128": ["128", "--use-aes=n"] + weak,
+                       "aes-128": ["128", "--use-aes=y"], "aes-256": ["256"]}.items():
+        out = os.path.join(work, name + ".pdf")
+        r = subprocess.run([qpdf, "--encrypt", "", "owner"] + args + ["--", source, out],
+                           capture_output=True)
+        if r.returncode in (0, 3) and os.path.exists(out):
+            with open(out, "rb") as f:
+                docs["encrypted-" + name] = f.read()
     return docs
 
 
@@ -218,11 +240,16 @@ def main():
     shrinkle = sys.argv[2] if len(sys.argv) > 2 else None
     docs = documents()
     with tempfile.TemporaryDirectory() as work:
+        encrypted = encrypted_documents(work, docs["images"])
         jpegs = jpeg_seeds(work)
         os.makedirs(os.path.join(work, "fax"))
         faxes = fax_seeds(os.path.join(work, "fax"))
     write(out, "converter", {n: bytes([i % 64]) + d for i, (n, d) in enumerate(docs.items())})
+    # Choice bytes: the converter's 16 and the table's 2 ask for -decrypt.
+    write(out, "converter", {n: bytes([16 | (8 if "aes-256" in n else 0)]) + d
+                             for n, d in encrypted.items()})
     write(out, "xref", {n: bytes([1 if "stream" in n else 0]) + d for n, d in docs.items()})
+    write(out, "xref", {n: bytes([3]) + d for n, d in encrypted.items()})
     write(out, "lexer", {n: d for n, d in docs.items() if n in ("plain", "images", "flate")})
     write(out, "content", {"text": TEXT, "form": b"/Fm1 Do /Im1 Do /CS2 cs 0.5 sc 0 0 5 5 re f"})
     write(out, "flate", {"text": b"\0" + zlib.compress(TEXT), "bytes": b"\1" +
