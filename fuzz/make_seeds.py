@@ -116,10 +116,11 @@ def encrypted_documents(work, plain):
         f.write(plain)
     docs = {}
     weak = ["--allow-weak-crypto"]
-    for name, args in {"rc4-40": ["40"] + weak, "rc4-128": ["128", "--use-aes=n"] + weak,
-                       "aes-128": ["128", "--use-aes=y"], "aes-256": ["256"]}.items():
+    for name, args in {"rc4-40": (weak, ["40"]), "rc4-128": (weak, ["128", "--use-aes=n"]),
+                       "aes-128": ([], ["128", "--use-aes=y"]), "aes-256": ([], ["256"])}.items():
         out = os.path.join(work, name + ".pdf")
-        r = subprocess.run([qpdf, "--encrypt", "", "owner"] + args + ["--", source, out],
+        r = subprocess.run([qpdf] + args[0] + ["--encrypt", "", "owner"] + args[1] +
+                           ["--", source, out],
                            capture_output=True)
         if r.returncode in (0, 3) and os.path.exists(out):
             with open(out, "rb") as f:
