@@ -113,6 +113,21 @@ TEST(PngWriterTest, GreyImagesAtTheLeastExactDepth) {
     }
 }
 
+// Grey rows are kept as one byte a pixel until a row in colour arrives;
+// the rows before it then reach the RGB file unchanged.
+TEST(PngWriterTest, ColourAfterGreyRows) {
+    Bytes rgb;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 9; ++x) {
+            uint8_t v = static_cast<uint8_t>(x * 20 + y);
+            rgb.insert(rgb.end(), {v, v, static_cast<uint8_t>(y == 39 && x == 8 ? v + 1 : v)});
+        }
+    std::unique_ptr<ByteString> file(PngImage::fromRgb(rgb.data(), 9, 40));
+    DecodedPng png = decode(file.get());
+    EXPECT_EQ(png.colorType, 2);
+    EXPECT_EQ(png.rows, text(rgb));
+}
+
 // A mask keeps its rows as palette indexes; the painted sample's entry is
 // opaque and the other transparent, both in the fill colour.
 TEST(PngWriterTest, MasksArePalettesWithTransparency) {
