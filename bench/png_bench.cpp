@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     for (int r = 0; r < atoi(argv[5]); ++r) {
         delete file;
         auto start = std::chrono::steady_clock::now();
-        file = mask ? PngImage::fromMask(p, width, height, 0, black) : PngImage::fromRgb(p, width, height);
+        file = mask ? PngImage::fromMask(p, width, height, 0, black)
+                    : PngImage::fromRgb(p, width, height);
         std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         if (took.count() < best)
             best = took.count();

@@ -33,9 +33,9 @@ const uint16_t lengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  
                                  31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 const uint8_t lengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                  2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-const uint16_t distanceBase[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                   33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
-                                   1025, 1537, 2049, 3073, 4097, 6145,  8193,  12289, 16385, 24577};
+const uint16_t distanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                   33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                   1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 const uint8_t distanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 // The order in which a dynamic block header lists the code-length code.
@@ -51,7 +51,8 @@ struct SymbolTables {
     uint8_t farDistanceSymbol[256];
     SymbolTables() {
         for (int s = 0; s < 29; ++s)
-            for (int len = lengthBase[s]; len < lengthBase[s] + (1 << lengthExtra[s]) && len <= 258; ++len)
+            for (int len = lengthBase[s]; len < lengthBase[s] + (1 << lengthExtra[s]) && len <= 258;
+                 ++len)
                 lengthSymbol[len - 3] = static_cast<uint8_t>(s);
         for (int s = 0; s < 30; ++s) {
             int first = distanceBase[s] - 1;
@@ -319,7 +320,8 @@ private:
         // The first header starts where the stream stands; later ones on a
         // byte boundary, three bits and five of padding.
         uint64_t firstPadding = (8 - (sink->pendingBits() + 3) % 8) % 8;
-        return 3 + firstPadding + 32 + (pieces - 1) * (8 + 32) + 8 * static_cast<uint64_t>(rawLength);
+        return 3 + firstPadding + 32 + (pieces - 1) * (8 + 32) +
+               8 * static_cast<uint64_t>(rawLength);
     }
 
     void writeSymbols(const BlockSymbols& block, const HuffmanCode& lit, const HuffmanCode& dist) {
@@ -371,8 +373,8 @@ public:
     int32_t insert(size_t pos) {
         if (pos + minMatch > length)
             return -1;
-        uint32_t h = ((static_cast<uint32_t>(data[pos]) << 10) ^ (static_cast<uint32_t>(data[pos + 1]) << 5) ^
-                      data[pos + 2]) &
+        uint32_t h = ((static_cast<uint32_t>(data[pos]) << 10) ^
+                      (static_cast<uint32_t>(data[pos + 1]) << 5) ^ data[pos + 2]) &
                      (hashSize - 1);
         int32_t earlier = head[h];
         previous[pos & windowMask] = earlier;
@@ -393,7 +395,8 @@ public:
         const int32_t lowest = pos >= windowSize ? static_cast<int32_t>(pos - windowSize + 1) : 0;
         while (candidate >= lowest && chain-- > 0) {
             const uint8_t* there = data + candidate;
-            if (best < limit && there[best] == here[best] && there[0] == here[0] && there[1] == here[1]) {
+            if (best < limit && there[best] == here[best] && there[0] == here[0] &&
+                there[1] == here[1]) {
                 int len = 2;
                 while (len < limit && there[len] == here[len])
                     ++len;
@@ -445,7 +448,8 @@ void DeflateEncoder::compress(const uint8_t* data, size_t length, ByteString* ou
         int32_t candidate = finder.insert(pos);
         int matchLength = minMatch - 1;
         int matchDistance = 0;
-        if (candidate >= 0 && previousLength < effort.maxLazy && pos - static_cast<size_t>(candidate) < windowSize) {
+        if (candidate >= 0 && previousLength < effort.maxLazy &&
+            pos - static_cast<size_t>(candidate) < windowSize) {
             matchLength = finder.longest(pos, candidate, minMatch - 1, &matchDistance);
             if (matchLength == minMatch && matchDistance > tooFarForShortMatch)
                 matchLength = minMatch - 1;

@@ -20,7 +20,8 @@ void treeDepths(const Leaf* leaves, int n, int* depth) {
     int nextLeaf = 0;
     int nextNode = 0;
     auto takeCheapest = [&](int made) {
-        bool leafFirst = nextLeaf < n && (nextNode >= made || leaves[nextLeaf].frequency <= weight[nextNode]);
+        bool leafFirst =
+            nextLeaf < n && (nextNode >= made || leaves[nextLeaf].frequency <= weight[nextNode]);
         if (leafFirst) {
             int leaf = nextLeaf++;
             return std::make_pair(leaf, static_cast<uint64_t>(leaves[leaf].frequency));

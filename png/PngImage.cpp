@@ -32,7 +32,8 @@ void packGreyRow(const uint8_t* grey, int width, int depth, uint8_t* row, int ro
 
 PngImage::PngImage(int width, int height)
     : width(width), height(height), mask(false), rowsGiven(0), writer(nullptr),
-      greys(static_cast<uint8_t*>(checkedAlloc(static_cast<size_t>(width) * static_cast<size_t>(height)))) {
+      greys(static_cast<uint8_t*>(
+          checkedAlloc(static_cast<size_t>(width) * static_cast<size_t>(height)))) {
     memset(greyUsed, 0, sizeof(greyUsed));
 }
 

@@ -84,8 +84,8 @@ ByteString* PngWriter::finish() {
         writeChunk(file, "tRNS", alpha, static_cast<size_t>(alphaEntries));
 
     ByteString stream;
-    DeflateEncoder().compressZlib(filtered, (static_cast<size_t>(bytesPerRow) + 1) * static_cast<size_t>(height),
-                                  &stream);
+    DeflateEncoder().compressZlib(
+        filtered, (static_cast<size_t>(bytesPerRow) + 1) * static_cast<size_t>(height), &stream);
     const uint8_t* data = reinterpret_cast<const uint8_t*>(stream.cString());
     size_t left = static_cast<size_t>(stream.getLength());
     do {
@@ -98,7 +98,8 @@ ByteString* PngWriter::finish() {
     return file;
 }
 
-void PngWriter::writeChunk(ByteString* file, const char* type, const uint8_t* data, size_t length) const {
+void PngWriter::writeChunk(ByteString* file, const char* type, const uint8_t* data,
+                           size_t length) const {
     uint8_t number[4];
     putBigEndian(number, static_cast<uint32_t>(length));
     file->append(reinterpret_cast<const char*>(number), 4);

@@ -26,7 +26,8 @@ std::string randomBytes(size_t n, unsigned seed) {
 
 // Words drawn from a small vocabulary: repeats at every distance.
 std::string wordText(size_t n, unsigned seed) {
-    static const char* const words[] = {"the ", "page ", "image ", "stream ", "of ", "a ", "font ", "\n"};
+    static const char* const words[] = {"the ", "page ", "image ", "stream ",
+                                        "of ",  "a ",    "font ",  "\n"};
     std::mt19937 random(seed);
     std::string s;
     while (s.size() < n)
@@ -51,7 +52,8 @@ struct RoundTrip {
 TEST(DeflateEncoderTest, RoundTrips) {
     std::string farRepeat = randomBytes(32760, 5);
     farRepeat += farRepeat.substr(0, 2000) + randomBytes(100, 6) + farRepeat.substr(0, 100);
-    std::string longRuns = std::string(1000, 'x') + std::string(259, 'y') + std::string(3, 'z') + "abcabcabc";
+    std::string longRuns =
+        std::string(1000, 'x') + std::string(259, 'y') + std::string(3, 'z') + "abcabcabc";
     const RoundTrip cases[] = {
         {"empty", "", -1},
         {"one byte", "a", 1},
@@ -61,7 +63,8 @@ TEST(DeflateEncoderTest, RoundTrips) {
         {"text over many blocks", wordText(300000, 2), 2},
         {"runs longer than a match", longRuns, -1},
         {"repeats at the window's far end", farRepeat, -1},
-        {"all byte values", [] {
+        {"all byte values",
+         [] {
              std::string s;
              for (int i = 0; i < 256 * 40; ++i)
                  s += static_cast<char>((i * 7) & 0xff);

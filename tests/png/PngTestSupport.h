@@ -52,7 +52,8 @@ inline std::vector<PngChunk> pngChunks(const std::string& file) {
         uint32_t n = bigEndian(file, at);
         if (at + 12 + n > file.size())
             return {};
-        chunks.push_back({file.substr(at + 4, 4), file.substr(at + 8, n), bigEndian(file, at + 8 + n)});
+        chunks.push_back(
+            {file.substr(at + 4, 4), file.substr(at + 8, n), bigEndian(file, at + 8 + n)});
         at += 12 + n;
     }
     return chunks;

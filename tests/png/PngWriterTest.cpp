@@ -30,7 +30,8 @@ DecodedPng decode(const ByteString* file) {
     std::string zlibData;
     for (const PngChunk& chunk : pngChunks(bytesOf(file))) {
         std::string typed = chunk.type + chunk.data;
-        EXPECT_EQ(chunk.storedCrc, Crc32::of(reinterpret_cast<const uint8_t*>(typed.data()), typed.size()))
+        EXPECT_EQ(chunk.storedCrc,
+                  Crc32::of(reinterpret_cast<const uint8_t*>(typed.data()), typed.size()))
             << chunk.type;
         png.types.push_back(chunk.type);
         if (chunk.type == "IHDR") {

@@ -20,7 +20,8 @@ TEST(RowFilterTest, EachFilterOnTheSecondRow) {
         {RowFilter::none, {0, 11, 25, 200, 45, 0, 70}},
         {RowFilter::sub, {1, 11, 25, 189, 20, 56, 25}},
         {RowFilter::up, {2, 1, 5, 170, 5, 206, 10}},
-        // (left + above) / 2: 5, 10, then (11 + 30) / 2 = 20, (25 + 40) / 2 = 32, (200 + 50) / 2 = 125, (45 + 60) / 2 = 52.
+        // (left + above) / 2: 5, 10, then (11 + 30) / 2 = 20, (25 + 40) / 2 = 32, (200 + 50) / 2 =
+        // 125, (45 + 60) / 2 = 52.
         {RowFilter::average, {3, 6, 15, 180, 13, 131, 18}},
         // Paeth: above for the first pixel (left and above-left are zero), then per byte.
         {RowFilter::paeth, {4, 1, 5, 170, 5, 56, 10}},
@@ -39,13 +40,13 @@ TEST(RowFilterTest, PaethPredictor) {
     struct Case {
         int left, above, aboveLeft, expected;
     } cases[] = {
-        {10, 20, 10, 20}, // the estimate equals above
-        {20, 10, 10, 20}, // equals left
-        {10, 10, 10, 10}, // a tie goes to left
-        {50, 60, 100, 50}, // estimate 10: left is nearest
+        {10, 20, 10, 20},   // the estimate equals above
+        {20, 10, 10, 20},   // equals left
+        {10, 10, 10, 10},   // a tie goes to left
+        {50, 60, 100, 50},  // estimate 10: left is nearest
         {100, 60, 50, 100}, // estimate 110: left
-        {60, 100, 90, 60}, // estimate 70: left at 10, above-left at 20
-        {0, 6, 2, 6}, // estimate 4: above and above-left at 2, above first
+        {60, 100, 90, 60},  // estimate 70: left at 10, above-left at 20
+        {0, 6, 2, 6},       // estimate 4: above and above-left at 2, above first
         {0, 255, 128, 128}, // estimate 127: above-left at 1
     };
     for (const Case& c : cases)

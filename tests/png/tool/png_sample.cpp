@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     bool rgb = argc == 6 && strcmp(argv[1], "rgb") == 0;
     bool deflate = argc == 6 && strcmp(argv[1], "deflate") == 0;
     if (!mask && !rgb && !deflate) {
-        fprintf(stderr, "usage: png_sample rgb|mask|deflate WIDTH HEIGHT PIXELS OUT [PAINTED R G B]\n");
+        fprintf(stderr,
+                "usage: png_sample rgb|mask|deflate WIDTH HEIGHT PIXELS OUT [PAINTED R G B]\n");
         return 2;
     }
     std::string pixels;
@@ -58,15 +59,18 @@ int main(int argc, char** argv) {
     ByteString* file;
     if (deflate) {
         file = new ByteString();
-        DeflateEncoder().compressZlib(reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size(), file);
+        DeflateEncoder().compressZlib(reinterpret_cast<const uint8_t*>(pixels.data()),
+                                      pixels.size(), file);
     } else {
         int width = atoi(argv[2]);
         int height = atoi(argv[3]);
-        size_t rowBytes = mask ? (static_cast<size_t>(width) + 7) / 8 : 3 * static_cast<size_t>(width);
+        size_t rowBytes =
+            mask ? (static_cast<size_t>(width) + 7) / 8 : 3 * static_cast<size_t>(width);
         pixels.resize(rowBytes * static_cast<size_t>(height));
         const uint8_t* p = reinterpret_cast<const uint8_t*>(pixels.data());
         if (mask) {
-            uint8_t fill[3] = {static_cast<uint8_t>(atoi(argv[7])), static_cast<uint8_t>(atoi(argv[8])),
+            uint8_t fill[3] = {static_cast<uint8_t>(atoi(argv[7])),
+                               static_cast<uint8_t>(atoi(argv[8])),
                                static_cast<uint8_t>(atoi(argv[9]))};
             file = PngImage::fromMask(p, width, height, atoi(argv[6]), fill);
         } else {
