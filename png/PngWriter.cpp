@@ -53,13 +53,15 @@ void PngWriter::setTransparency(const uint8_t* a, int entries) {
 }
 
 void PngWriter::addRow(const uint8_t* row) {
-    if (rowsGiven >= height)
+    if (rowsGiven >= height || !filtered)
         return;
     filter.filterRow(row, filtered + static_cast<size_t>(rowsGiven) * (bytesPerRow + 1));
     ++rowsGiven;
 }
 
 ByteString* PngWriter::finish() {
+    if (!filtered)
+        return new ByteString();
     if (rowsGiven < height) {
         uint8_t* zero = static_cast<uint8_t*>(checkedAlloc(static_cast<size_t>(bytesPerRow) + 1));
         memset(zero, 0, static_cast<size_t>(bytesPerRow) + 1);
@@ -86,6 +88,9 @@ ByteString* PngWriter::finish() {
     ByteString stream;
     DeflateEncoder().compressZlib(
         filtered, (static_cast<size_t>(bytesPerRow) + 1) * static_cast<size_t>(height), &stream);
+    // The rows are no longer needed while the file is put together.
+    checkedFree(filtered);
+    filtered = nullptr;
     const uint8_t* data = reinterpret_cast<const uint8_t*>(stream.cString());
     size_t left = static_cast<size_t>(stream.getLength());
     do {

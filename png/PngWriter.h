@@ -7,7 +7,8 @@
 // Rows are given in order as packed samples (high bits first within a byte
 // at depths below 8); rows not given before finish() are zero. The writer
 // owns the filtered rows until finish(), which hands the whole file to the
-// caller as a new ByteString. Width and height are at least 1.
+// caller as a new ByteString (and an empty one when asked again). Width and
+// height are at least 1.
 #pragma once
 
 #include "png/RowFilter.h"
