@@ -1,5 +1,6 @@
 #include "html/PageText.h"
 
+#include "base/ByteString.h"
 #include "content/GraphicsState.h"
 #include "html/HtmlEscape.h"
 #include "html/HtmlFile.h"
@@ -34,12 +35,17 @@ bool continuesLine(const TextFragment* f, const TextFragment* g) {
 
 PageText::PageText()
     : current(nullptr), first(nullptr), last(nullptr), fonts(new FontList()),
-      links(new PageLinks()), pageWidth(0), pageHeight(0) {}
+      images(new GVector<Image>()), links(new PageLinks()), pageWidth(0), pageHeight(0) {}
 
 PageText::~PageText() {
     deleteFragments();
     delete fonts;
+    delete images;
     delete links;
+}
+
+void PageText::addImage(const Image& image) {
+    images->push(image);
 }
 
 void PageText::beginFragment(GraphicsState* state, bool hexGlyphNames) {
@@ -156,6 +162,8 @@ void PageText::mergeFragments() {
 void PageText::writePage(HtmlFile* out, bool complexLayout, double scale) const {
     if (complexLayout)
         writeStyleSheet(out, scale);
+    for (const Image& image : *images)
+        writeImage(out, image, complexLayout, scale);
     for (const TextFragment* f = first; f; f = f->next)
         writeFragment(out, f, complexLayout, scale);
     if (complexLayout)
@@ -204,6 +212,31 @@ void PageText::writeFragment(HtmlFile* out, const TextFragment* f, bool complexL
     out->write("</layer>\n");
 }
 
+// Images come before the text, each in its layer in the complex layout and
+// on a line of its own otherwise; an image inside a link area is the
+// anchor's content.
+void PageText::writeImage(HtmlFile* out, const Image& image, bool complexLayout,
+                          double scale) const {
+    ByteString* tag = image.imageTag();
+    int link = links->findLink(image.getX(), image.getY(), image.getX() + image.getWidth(),
+                               image.getY() + image.getHeight());
+    if (link != PageLinks::none)
+        tag = links->linkAt(link).wrap(tag);
+    if (complexLayout) {
+        out->write("<layer top=");
+        out->writeNumber(pixelPosition(image.getY(), scale));
+        out->write(" left=");
+        out->writeNumber(pixelPosition(image.getX(), scale));
+        out->write(">");
+        out->write(tag);
+        out->write("</layer>\n");
+    } else {
+        out->write(tag);
+        out->write("<br>\n");
+    }
+    delete tag;
+}
+
 void PageText::deleteFragments() {
     delete current;
     current = nullptr;
@@ -219,6 +252,8 @@ void PageText::clear() {
     deleteFragments();
     delete fonts;
     fonts = new FontList();
+    delete images;
+    images = new GVector<Image>();
     delete links;
     links = new PageLinks();
 }

@@ -14,7 +14,9 @@
 // for all later pages.
 #pragma once
 
+#include "base/GVector.h"
 #include "html/FontList.h"
+#include "html/Image.h"
 #include "html/TextFragment.h"
 
 class GraphicsState;
@@ -55,6 +57,9 @@ public:
     // Adds a copy of a link area of the page.
     void appendLink(const HtmlLink& link);
 
+    // Keeps a copy of the record of an image the page drew.
+    void addImage(const Image& image);
+
     void buildMarkup();
     void mergeFragments();
     // The page's content: in the complex layout with its style sheet and each
@@ -66,6 +71,7 @@ public:
     const TextFragment* firstFragment() const { return first; }
     const TextFragment* currentFragment() const { return current; }
     const FontList* getFonts() const { return fonts; }
+    const GVector<Image>* getImages() const { return images; }
     const PageLinks* getLinks() const { return links; }
     int getPageWidth() const { return pageWidth; }
     int getPageHeight() const { return pageHeight; }
@@ -75,11 +81,13 @@ private:
     void writeStyleSheet(HtmlFile* out, double scale) const;
     void writeFragment(HtmlFile* out, const TextFragment* f, bool complexLayout,
                        double scale) const;
+    void writeImage(HtmlFile* out, const Image& image, bool complexLayout, double scale) const;
 
     TextFragment* current;
     TextFragment* first;
     TextFragment* last;
     FontList* fonts;
+    GVector<Image>* images;
     PageLinks* links;
     int pageWidth;
     int pageHeight;
