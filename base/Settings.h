@@ -10,6 +10,8 @@ struct Settings {
     int showUsage = 0;
     int pdfLinksToHtml = 0;
     int complexLayout = 0;
+    // Images other than JPEG as PNG files, in every layout.
+    int pngImages = 0;
     int ignoreImages = 0;
     int noFrames = 0;
     int useStdout = 0;

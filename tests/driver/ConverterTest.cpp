@@ -23,7 +23,8 @@ TEST(Converter, UsageText) {
               "  -stdout              : use standard output\n"
               "  -ext <string>        : set extension for images (in the Html-file) (default png)\n"
               "  -decrypt             : open encrypted documents whose user password is empty\n"
-              "  -xrefstreams         : read cross-reference and object streams\n");
+              "  -xrefstreams         : read cross-reference and object streams\n"
+              "  -png                 : write images other than JPEG as PNG files\n");
 }
 
 TEST(Converter, ExtensionFillsTheFieldBehindTheDot) {
@@ -90,6 +91,29 @@ TEST(Converter, ModeReconciliation) {
         EXPECT_EQ(s.complexLayout, row.complexOut) << row.name;
         EXPECT_EQ(s.noFrames, row.noFramesOut) << row.name;
         EXPECT_EQ(s.useStdout, row.stdoutOut) << row.name;
+    }
+}
+
+// PNG images go with every layout.
+TEST(Converter, ModeReconciliationOfPngImages) {
+    struct Row {
+        const char* name;
+        int complexIn, stdoutIn, pngIn;
+        int complexOut, pngOut;
+    } rows[] = {
+        {"png alone keeps the simple layout", 0, 0, 1, 0, 1},
+        {"png with stdout", 0, 1, 1, 0, 1},
+        {"png with complex", 1, 0, 1, 1, 1},
+        {"complex alone has none", 1, 0, 0, 1, 0},
+    };
+    for (const Row& row : rows) {
+        Settings s;
+        s.complexLayout = row.complexIn;
+        s.useStdout = row.stdoutIn;
+        s.pngImages = row.pngIn;
+        reconcileModes(&s);
+        EXPECT_EQ(s.complexLayout, row.complexOut) << row.name;
+        EXPECT_EQ(s.pngImages, row.pngOut) << row.name;
     }
 }
 
