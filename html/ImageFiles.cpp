@@ -20,7 +20,8 @@ void writeSizeLine(HtmlFile* out, int width, int height) {
 
 // Rows into the PNG form, which writes the file whole at the end.
 template <class Rows> void writePngRows(HtmlFile* out, int height, Rows* rows, PngImage* png) {
-    uint8_t* row = static_cast<uint8_t*>(checkedAlloc(static_cast<size_t>(png->rowBytes() > 0 ? png->rowBytes() : 1)));
+    uint8_t* row = static_cast<uint8_t*>(
+        checkedAlloc(static_cast<size_t>(png->rowBytes() > 0 ? png->rowBytes() : 1)));
     for (int y = 0; y < height; ++y) {
         rows->nextRow(row);
         png->addRow(row);
@@ -85,8 +86,8 @@ void ImageFiles::writeColorPng(HtmlFile* out, int width, int height, ColorRows* 
     writePngRows(out, height, rows, &png);
 }
 
-void ImageFiles::writeMaskPng(HtmlFile* out, int width, int height, MaskRows* rows, int paintedSample,
-                              const uint8_t fill[3]) {
+void ImageFiles::writeMaskPng(HtmlFile* out, int width, int height, MaskRows* rows,
+                              int paintedSample, const uint8_t fill[3]) {
     PngImage png(width, height, paintedSample, fill);
     writePngRows(out, height, rows, &png);
 }
