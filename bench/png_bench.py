@@ -30,26 +30,10 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+sys.path.insert(0, HERE)
 
+from flate_bench import build  # noqa: E402
 from pngreader import photo_like, scan_like, screen_like  # noqa: E402
-
-LIBRARIES = ["png", "base"]
-
-
-def build(build_dir, jobs):
-    subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja",
-                    "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF"],
-                   check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build_dir, "-j", str(jobs)] +
-                   sum((["--target", "skrivel_" + lib] for lib in LIBRARIES), []),
-                   check=True, stdout=subprocess.DEVNULL)
-    harness = os.path.join(build_dir, "png_bench")
-    archives = [os.path.join(build_dir, lib, "libskrivel_%s.a" % lib) for lib in LIBRARIES]
-    subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-O2", "-I", ROOT,
-                    os.path.join(HERE, "png_bench.cpp"), "-o", harness,
-                    "-Wl,--start-group"] + archives + ["-Wl,--end-group"], check=True)
-    return harness
-
 
 def idat_of(png):
     """The joined data chunks of a PNG file."""
@@ -84,7 +68,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     args = parser.parse_args()
 
-    harness = build(args.build, args.jobs)
+    harness = build(args.build, args.jobs, "png_bench")
     # A page in portrait proportions: 1 : sqrt(2).
     height = int(math.sqrt(args.megapixels * 1e6 * math.sqrt(2)))
     width = int(height / math.sqrt(2))

@@ -35,33 +35,38 @@ uint8_t RowFilter::paethPredictor(int left, int above, int aboveLeft) {
 namespace {
 
 // Bytes before the row's start count as zero, and so does the row above
-// the first one.
+// the first one. One loop per filter: the choice tries all five on every row.
 void applyFilter(RowFilter::Type type, const uint8_t* row, const uint8_t* above, int n, int bpp,
                  uint8_t* out) {
     out[0] = static_cast<uint8_t>(type);
     uint8_t* d = out + 1;
-    for (int i = 0; i < n; ++i) {
-        int left = i >= bpp ? row[i - bpp] : 0;
-        int up = above[i];
-        int upLeft = i >= bpp ? above[i - bpp] : 0;
-        int prediction = 0;
-        switch (type) {
-        case RowFilter::none:
-            break;
-        case RowFilter::sub:
-            prediction = left;
-            break;
-        case RowFilter::up:
-            prediction = up;
-            break;
-        case RowFilter::average:
-            prediction = (left + up) >> 1;
-            break;
-        case RowFilter::paeth:
-            prediction = RowFilter::paethPredictor(left, up, upLeft);
-            break;
-        }
-        d[i] = static_cast<uint8_t>(row[i] - prediction);
+    int lead = bpp < n ? bpp : n;
+    switch (type) {
+    case RowFilter::none:
+        memcpy(d, row, static_cast<size_t>(n));
+        break;
+    case RowFilter::sub:
+        memcpy(d, row, static_cast<size_t>(lead));
+        for (int i = lead; i < n; ++i)
+            d[i] = static_cast<uint8_t>(row[i] - row[i - bpp]);
+        break;
+    case RowFilter::up:
+        for (int i = 0; i < n; ++i)
+            d[i] = static_cast<uint8_t>(row[i] - above[i]);
+        break;
+    case RowFilter::average:
+        for (int i = 0; i < lead; ++i)
+            d[i] = static_cast<uint8_t>(row[i] - (above[i] >> 1));
+        for (int i = lead; i < n; ++i)
+            d[i] = static_cast<uint8_t>(row[i] - ((row[i - bpp] + above[i]) >> 1));
+        break;
+    case RowFilter::paeth:
+        for (int i = 0; i < lead; ++i)
+            d[i] = static_cast<uint8_t>(row[i] - above[i]);
+        for (int i = lead; i < n; ++i)
+            d[i] = static_cast<uint8_t>(
+                row[i] - RowFilter::paethPredictor(row[i - bpp], above[i], above[i - bpp]));
+        break;
     }
 }
 
