@@ -122,6 +122,30 @@ class SameAsPpmTest(PngImageTestCase):
                 self.assertEqual({p[3] for row in png.rgba() for p in row}, {255})
 
 
+class InlinePngImagesTest(PngImageTestCase):
+    """Inline images become PNG files too, and the content goes on behind
+    each of them."""
+
+    def test_inline_images(self):
+        content = (
+            b"q 100 0 0 50 72 650 cm BI /IM true /W 10 /H 2 /BPC 1 ID \xc0\x40\x3f\x80\nEI Q\n"
+            + text(b"after mask", 600)
+            + b"q 100 0 0 50 72 650 cm BI /W 3 /H 1 /CS /G /BPC 8 ID \x00\x80\xff\nEI Q\n"
+            + text(b"after grey", 580)
+            + b"q 100 0 0 50 72 650 cm BI /W 2 /H 1 /CS /RGB /BPC 8 ID \x01\x02\x03EI\x05\x06 EI Q\n"
+            + text(b"after rgb", 560))
+        self.both([(content, {})])
+        page = self.read("png-1.html")
+        for words in (b"after mask", b"after grey", b"after rgb"):
+            self.assertIn(words, page)
+        for n in (2, 3):
+            self.assertEqual(self.png("png-1_%d.png" % n).rgb_bytes(),
+                             ppm_pixels(self.read("ppm-1_%d.ppm" % n))[2])
+        alphas = [[p[3] for p in row] for row in self.png("png-1_1.png").rgba()]
+        # Samples 11000000 01 and 00111111 10: the zeros are painted.
+        self.assertEqual(alphas, [[0, 0] + [255] * 7 + [0], [255, 255] + [0] * 7 + [255]])
+
+
 class MaskTest(PngImageTestCase):
     """A mask is painted in the fill colour where its sample paints (0, or 1
     under Decode [1 0]) and transparent elsewhere; its PBM file holds the
