@@ -56,6 +56,43 @@ def require_css(test):
         test.skipTest("-css is not part of the build yet")
 
 
+def ccitt_scan(test, width, height):
+    """A Group 4 scan made by ImageMagick's TIFF writer: the image of the
+    strip's bytes, and the scan's grey bytes (0 black, 255 white)."""
+    convert = require_tool(test, "convert", "imagemagick")
+    rnd = random.Random(3)
+    rows = bytearray()
+    for y in range(height):
+        rows += bytes(0 if 10 < y < 20 and rnd.random() < 0.5 else 0xFF
+                      for _ in range((width + 7) // 8))
+    pbm = os.path.join(test.dir, "scan.pbm")
+    tif = os.path.join(test.dir, "scan.tif")
+    with open(pbm, "wb") as f:
+        f.write(b"P4\n%d %d\n" % (width, height) + bytes(b ^ 0xFF for b in rows))
+    subprocess.run([convert, pbm, "-compress", "Group4", "-define",
+                    "tiff:rows-per-strip=%d" % height, tif], check=True)
+    with open(tif, "rb") as f:
+        data = f.read()
+    little = data[:2] == b"II"
+    order = "little" if little else "big"
+    ifd = int.from_bytes(data[4:8], order)
+    fields = {}
+    for i in range(int.from_bytes(data[ifd:ifd + 2], order)):
+        entry = data[ifd + 2 + 12 * i:ifd + 14 + 12 * i]
+        tag = int.from_bytes(entry[0:2], order)
+        kind = int.from_bytes(entry[2:4], order)
+        value = entry[8:12] if kind == 4 else entry[8:10]
+        fields[tag] = int.from_bytes(value, order)
+    offset, length = fields[273], fields[279]
+    greys = bytes(255 if (rows[y * ((width + 7) // 8) + x // 8] >> (7 - x % 8)) & 1 else 0
+                  for y in range(height) for x in range(width))
+    return (data[offset:offset + length],
+            dict(Type="XObject", Subtype="Image", Width=width, Height=height,
+                 ColorSpace="DeviceGray", BitsPerComponent=1, Filter="CCITTFaxDecode",
+                 DecodeParms={"K": -1, "Columns": width, "Rows": height,
+                              "BlackIs1": fields.get(262, 0) == 1})), greys
+
+
 class PngImageTestCase(ImageTestCase):
     def both(self, pages, *options):
         """Converts pages with -c (base ppm) and with -c -png (base png)."""
@@ -106,6 +143,15 @@ class SameAsPpmTest(PngImageTestCase):
                                                   Height=30, ColorSpace="DeviceRGB",
                                                   BitsPerComponent=8, Filter="FlateDecode")))
         yield ("short unfiltered data", sampled_image(b"\x00\x80" * 5, 9, 4, flate=False))
+
+    def test_ccitt_scan_is_a_one_bit_grey_png(self):
+        scan, greys = ccitt_scan(self, 200, 40)
+        self.both([(show("S"), {"S": scan})])
+        width, height, pixels = ppm_pixels(self.read("ppm-1_1.ppm"))
+        png = self.png("png-1_1.png")
+        self.assertEqual((png.width, png.height, png.color_type, png.depth), (200, 40, 0, 1))
+        self.assertEqual(png.rgb_bytes(), pixels)
+        self.assertEqual(pixels, bytes(g for g in greys for _ in range(3)))
 
     def test_pixels_equal_the_ppm_files(self):
         cases = list(self.cases())
@@ -275,44 +321,11 @@ class BrowserShowsImagesTest(PngImageTestCase):
     opened in headless chromium: each image has loaded at its size and lies
     where the page block places it."""
 
-    def ccitt_scan(self, width, height):
-        """A Group 4 scan made by ImageMagick's TIFF writer: the strip's bytes."""
-        convert = require_tool(self, "convert", "imagemagick")
-        rnd = random.Random(3)
-        rows = bytearray()
-        for y in range(height):
-            rows += bytes(0 if 10 < y < 20 and rnd.random() < 0.5 else 0xFF
-                          for _ in range((width + 7) // 8))
-        pbm = os.path.join(self.dir, "scan.pbm")
-        tif = os.path.join(self.dir, "scan.tif")
-        with open(pbm, "wb") as f:
-            f.write(b"P4\n%d %d\n" % (width, height) + bytes(b ^ 0xFF for b in rows))
-        subprocess.run([convert, pbm, "-compress", "Group4", "-define",
-                        "tiff:rows-per-strip=%d" % height, tif], check=True)
-        with open(tif, "rb") as f:
-            data = f.read()
-        little = data[:2] == b"II"
-        order = "little" if little else "big"
-        ifd = int.from_bytes(data[4:8], order)
-        fields = {}
-        for i in range(int.from_bytes(data[ifd:ifd + 2], order)):
-            entry = data[ifd + 2 + 12 * i:ifd + 14 + 12 * i]
-            tag = int.from_bytes(entry[0:2], order)
-            kind = int.from_bytes(entry[2:4], order)
-            value = entry[8:12] if kind == 4 else entry[8:10]
-            fields[tag] = int.from_bytes(value, order)
-        offset, length = fields[273], fields[279]
-        return (data[offset:offset + length],
-                dict(Type="XObject", Subtype="Image", Width=width, Height=height,
-                     ColorSpace="DeviceGray", BitsPerComponent=1, Filter="CCITTFaxDecode",
-                     DecodeParms={"K": -1, "Columns": width, "Rows": height,
-                                  "BlackIs1": fields.get(262, 0) == 1}))
-
     def test_images_load_in_a_browser(self):
         require_css(self)
         require_tool(self, "chromium", "chromium")
         jpeg = jpeg_bytes(self, 16, 8)
-        images = {"S": self.ccitt_scan(120, 30),
+        images = {"S": ccitt_scan(self, 120, 30)[0],
                   "R": sampled_image(random_samples(20, 10, 3, 8, 5), 20, 10, space="DeviceRGB"),
                   "J": jpeg_image(jpeg, 16, 8)}
         content = (show("S", (240, 0, 0, 60, 72, 650)) + show("R", (100, 0, 0, 50, 72, 500)) +
