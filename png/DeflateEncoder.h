@@ -10,6 +10,8 @@
 //
 // The encoder owns its tables for the duration of one compress call; the
 // caller owns the input and the output string, to which bytes are appended.
+// Positions are held in 32 bits: an input stays below 2 GiB, as every
+// ByteString does.
 #pragma once
 
 #include <cstddef>
