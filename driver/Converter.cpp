@@ -52,6 +52,7 @@ const OptionSpec optionTable[] = {
      "set extension for images (in the Html-file) (default png)"},
     {"-decrypt", OptFlag, &settings.decrypt, 0, "open encrypted documents whose user password is empty"},
     {"-xrefstreams", OptFlag, &settings.xrefStreams, 0, "read cross-reference and object streams"},
+    {"-unicode", OptFlag, &settings.unicode, 0, "read Type 0 fonts and ToUnicode maps"},
     {"-png", OptFlag, &settings.pngImages, 0, "write images other than JPEG as PNG files"},
     {nullptr, OptFlag, nullptr, 0, nullptr},
 };

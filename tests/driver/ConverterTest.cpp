@@ -24,6 +24,7 @@ TEST(Converter, UsageText) {
               "  -ext <string>        : set extension for images (in the Html-file) (default png)\n"
               "  -decrypt             : open encrypted documents whose user password is empty\n"
               "  -xrefstreams         : read cross-reference and object streams\n"
+              "  -unicode             : read Type 0 fonts and ToUnicode maps\n"
               "  -png                 : write images other than JPEG as PNG files\n");
 }
 

@@ -23,6 +23,7 @@ USAGE = (
     b"  -ext <string>        : set extension for images (in the Html-file) (default png)\n"
     b"  -decrypt             : open encrypted documents whose user password is empty\n"
     b"  -xrefstreams         : read cross-reference and object streams\n"
+    b"  -unicode             : read Type 0 fonts and ToUnicode maps\n"
     b"  -png                 : write images other than JPEG as PNG files\n"
 )
 
