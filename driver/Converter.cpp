@@ -44,6 +44,7 @@ const OptionSpec optionTable[] = {
     {"-help", OptFlag, &settings.showUsage, 0, "print usage information"},
     {"-p", OptFlag, &settings.pdfLinksToHtml, 0, "exchange .pdf links by .html"},
     {"-c", OptFlag, &settings.complexLayout, 0, "generate complex document"},
+    {"-css", OptFlag, &settings.cssPositions, 0, "position the complex layout with CSS"},
     {"-i", OptFlag, &settings.ignoreImages, 0, "ignore images"},
     {"-noframes", OptFlag, &settings.noFrames, 0, "generate no frames"},
     {"-stdout", OptFlag, &settings.useStdout, 0, "use standard output"},
@@ -71,6 +72,8 @@ void clampScale(Settings* s) {
 }
 
 void reconcileModes(Settings* s) {
+    if (s->cssPositions)
+        s->complexLayout = 1;
     if (s->complexLayout) {
         s->noFrames = 0;
         s->useStdout = 0;

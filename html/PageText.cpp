@@ -2,6 +2,7 @@
 
 #include "content/GraphicsState.h"
 #include "html/HtmlFile.h"
+#include "html/PageDocument.h"
 #include "html/StateFont.h"
 #include "html/Truncate.h"
 
@@ -149,11 +150,18 @@ void PageText::mergeFragments() {
     }
 }
 
-void PageText::writePage(HtmlFile* out, bool complexLayout, double scale) const {
+void PageText::writePage(HtmlFile* out, bool complexLayout, double scale,
+                         bool cssPositions) const {
+    cssPositions = cssPositions && complexLayout;
     if (complexLayout)
         writeStyleSheet(out, scale);
+    if (cssPositions)
+        PageDocument::writePageBlockStart(out, pixelPosition(pageWidth, scale),
+                                          pixelPosition(pageHeight, scale));
     for (const TextFragment* f = first; f; f = f->next)
-        writeFragment(out, f, complexLayout, scale);
+        writeFragment(out, f, complexLayout, scale, cssPositions);
+    if (cssPositions)
+        PageDocument::writePageBlockEnd(out);
     if (complexLayout)
         out->write("</body>\n</html>\n");
 }
@@ -179,17 +187,14 @@ void PageText::writeStyleSheet(HtmlFile* out, double scale) const {
 }
 
 void PageText::writeFragment(HtmlFile* out, const TextFragment* f, bool complexLayout,
-                             double scale) const {
+                             double scale, bool cssPositions) const {
     if (!complexLayout) {
         out->write(f->getMarkup());
         out->write("<br>\n");
         return;
     }
-    out->write("<layer top=");
-    out->writeNumber(pixelPosition(f->yMin, scale));
-    out->write(" left=");
-    out->writeNumber(pixelPosition(f->xMin, scale));
-    out->write(">");
+    PageDocument::writePlacementStart(out, pixelPosition(f->yMin, scale),
+                                      pixelPosition(f->xMin, scale), cssPositions);
     if (f->fontIndex != TextFragment::noFont) {
         ByteString* span = fonts->wrapInStyle(f->fontIndex, f->getMarkup());
         out->write(span);
@@ -197,7 +202,7 @@ void PageText::writeFragment(HtmlFile* out, const TextFragment* f, bool complexL
     } else {
         out->write(f->getMarkup());
     }
-    out->write("</layer>\n");
+    PageDocument::writePlacementEnd(out, cssPositions);
 }
 
 void PageText::deleteFragments() {

@@ -52,8 +52,10 @@ public:
     void mergeFragments();
     // The page's content: in the complex layout with its style sheet and each
     // fragment placed at its position (scale turns device units to pixels),
-    // otherwise one line per fragment.
-    void writePage(HtmlFile* out, bool complexLayout, double scale) const;
+    // as a layer or, with cssPositions, as a CSS-positioned block inside the
+    // page's block; otherwise one line per fragment.
+    void writePage(HtmlFile* out, bool complexLayout, double scale,
+                   bool cssPositions = false) const;
     void clear();
 
     const TextFragment* firstFragment() const { return first; }
@@ -65,8 +67,8 @@ public:
 private:
     void deleteFragments();
     void writeStyleSheet(HtmlFile* out, double scale) const;
-    void writeFragment(HtmlFile* out, const TextFragment* f, bool complexLayout,
-                       double scale) const;
+    void writeFragment(HtmlFile* out, const TextFragment* f, bool complexLayout, double scale,
+                       bool cssPositions) const;
 
     TextFragment* current;
     TextFragment* first;

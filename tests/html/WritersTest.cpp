@@ -117,6 +117,42 @@ TEST(PageDocument, ComplexLayoutPage) {
               "</body>\n</html>\n");
 }
 
+TEST(PageDocument, CssPositionedPage) {
+    ScaleGuard scale(1.6);
+    ScratchDocument doc;
+    PageText page;
+    PageDocument::writePageStart(doc.out(), 1, true, true);
+    page.learnPageSize(595, 842);
+    showLetters(&page, "Times-Roman", 100, 92, 12, "Hi");
+    showLetters(&page, "Courier-Bold", -10.3, 200, 10, "<x>");
+    page.buildMarkup();
+    page.mergeFragments();
+    page.writePage(doc.out(), true, 1.6, true);
+    EXPECT_EQ(doc.contents(),
+              "<html>\n<head>\n<title></title>\n<style type=\"text/css\">\n<!--\n"
+              ".pg{position:absolute;top:0px;left:0px;height:1482;width:1047;}\n\n"
+              ".ft0{font-size:18px;font-family:Times;color:#000000;}\n"
+              ".ft1{font-size:15px;font-family:Courier;color:#000000;}\n"
+              "-->\n</style>\n</head>\n<body bgcolor=#FFFFFF vlink=blue link=blue>\n"
+              "<div class=\"pg\"></div>\n"
+              "<div style=\"position:relative;width:952px;height:1347px\">\n"
+              "<div style=\"position:absolute;top:129px;left:160px\">"
+              "<span class=\"ft0\">Hi</span></div>\n"
+              "<div style=\"position:absolute;top:305px;left:-15px\">"
+              "<span class=\"ft1\"><b>&lt;x&gt;</b></span></div>\n"
+              "</div>\n"
+              "</body>\n</html>\n");
+}
+
+TEST(PageDocument, CssPositionsNeedTheComplexLayout) {
+    ScratchDocument doc;
+    PageText page;
+    showLetters(&page, "Helvetica", 100, 92, 12, "Hi");
+    page.buildMarkup();
+    page.writePage(doc.out(), false, 1.6, true);
+    EXPECT_EQ(doc.contents(), "Hi<br>\n");
+}
+
 TEST(PageDocument, ComplexPageBeforeAnyTextHasAnEmptyPageBox) {
     ScratchDocument doc;
     PageText page;
