@@ -1,5 +1,6 @@
 # Thin wrapper over CMake. `make` builds the release programs into build/,
-# `make sample` converts examples/sample.pdf into build/sample/, `make check`
+# `make sample` converts examples/sample.pdf into build/sample/ (frames) and
+# build/sample/css/ (the layout for today's browsers), `make check`
 # builds a sanitizer tree and runs every test, `make install` installs both
 # programs side by side with shrinkle's two other names and the manual pages
 # (PREFIX, DESTDIR as usual), `make uninstall` removes them again.
@@ -22,8 +23,9 @@ build: configure
 
 sample: build
 	rm -rf build/sample
-	mkdir -p build/sample
+	mkdir -p build/sample/css
 	build/skrivel examples/sample.pdf build/sample/sample.html
+	build/skrivel -css examples/sample.pdf build/sample/css/sample.html
 
 check:
 	$(CMAKE) -S . -B build-check -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
