@@ -57,6 +57,34 @@ class ShrinkleCase(unittest.TestCase):
     def exists(self, name):
         return os.path.lexists(self.path(name))
 
+    def run_on_terminal(self, answer, *args):
+        """Runs shrinkle with standard error on a terminal, answers its
+        question with answer, and returns the status and all the terminal
+        showed."""
+        master, slave = pty.openpty()
+        proc = subprocess.Popen([SHRINKLE] + list(args), cwd=self.dir,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=slave)
+        os.close(slave)
+        seen = b""
+        while b"(y or n)? " not in seen:
+            ready, _, _ = select.select([master], [], [], 30)
+            self.assertTrue(ready, seen)
+            seen += os.read(master, 100)
+        os.write(master, answer)
+        while True:
+            ready, _, _ = select.select([master], [], [], 30)
+            try:
+                chunk = os.read(master, 100) if ready else b""
+            except OSError:  # the terminal is gone with the program
+                chunk = b""
+            if not chunk:
+                break
+            seen += chunk
+        status = proc.wait(timeout=30)
+        os.close(master)
+        return status, seen
+
     def run_shrinkle(self, *args, data=b"", program=None):
         argv = [program or SHRINKLE] + list(args)
         proc = subprocess.run(argv, input=data, stdout=subprocess.PIPE,
@@ -229,18 +257,8 @@ class FileRules(ShrinkleCase):
             with self.subTest(answer=answer):
                 self.write("notes", text_data(30000))
                 self.write("notes.Z", b"old")
-                master, slave = pty.openpty()
-                proc = subprocess.Popen([SHRINKLE, "notes"], cwd=self.dir, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=slave)
-                os.close(slave)
-                seen = b""
-                while b"(y or n)? " not in seen:
-                    ready, _, _ = select.select([master], [], [], 30)
-                    self.assertTrue(ready, seen)
-                    seen += os.read(master, 100)
-                os.write(master, answer)
-                proc.wait(timeout=30)
-                os.close(master)
+                status, seen = self.run_on_terminal(answer, "notes")
+                self.assertEqual(status, 0)
                 self.assertTrue(seen.startswith(b"notes.Z already exists; OK to overwrite (y or n)? "))
                 self.assertEqual(self.read("notes.Z") != b"old", replaced)
                 self.assertEqual(self.exists("notes"), not replaced)
@@ -330,27 +348,8 @@ class OutputNameIsADirectory(ShrinkleCase):
                          (0, b"", b"notes.Z already exists;\tnot overwritten\n"))
         self.assertUntouched()
         # the user at a terminal agrees to overwrite
-        master, slave = pty.openpty()
-        proc = subprocess.Popen([SHRINKLE, "notes"], cwd=self.dir, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=slave)
-        os.close(slave)
-        seen = b""
-        while b"(y or n)? " not in seen:
-            ready, _, _ = select.select([master], [], [], 30)
-            self.assertTrue(ready, seen)
-            seen += os.read(master, 100)
-        os.write(master, b"y\n")
-        while True:
-            ready, _, _ = select.select([master], [], [], 30)
-            try:
-                chunk = os.read(master, 100) if ready else b""
-            except OSError:  # the terminal is gone with the program
-                chunk = b""
-            if not chunk:
-                break
-            seen += chunk
-        self.assertEqual(proc.wait(timeout=30), 1)
-        os.close(master)
+        status, seen = self.run_on_terminal(b"y\n", "notes")
+        self.assertEqual(status, 1)
         self.assertTrue(seen.endswith(b"notes.Z: Is a directory\r\n"), seen)
         self.assertUntouched()
 
