@@ -197,19 +197,10 @@ class LayoutTest(ConversionTestCase):
         self.assertFiles(made, {"images.log": b""})
 
     def test_complex(self):
-        result, made = self.convert("-c", "doc.pdf")
-        self.assertEqual((result.status, result.stdout, result.stderr), (0, progress(4), b""))
-        expected = {
-            "doc.html": frame_document(b"doc", complex_layout=True),
-            "doc_ind.html": index_document(b"doc", [1, 2, 3, 4], complex_layout=True),
-            "images.log": b"",
-        }
-        for n in (1, 2, 3, 4):
-            expected["doc-%d.html" % n] = complex_page(n)
-        self.assertFiles(made, expected)
-
-    def test_css_positions(self):
-        for options in (["-css"], ["-css", "-noframes", "-stdout"]):
+        # -css is -c with its pieces positioned by CSS, whatever else is asked
+        cases = ((["-c"], complex_page), (["-css"], css_page),
+                 (["-css", "-noframes", "-stdout"], css_page))
+        for options, page in cases:
             with self.subTest(options=options):
                 result, made = self.convert(*options, "doc.pdf")
                 self.assertEqual((result.status, result.stdout, result.stderr),
@@ -220,7 +211,7 @@ class LayoutTest(ConversionTestCase):
                     "images.log": b"",
                 }
                 for n in (1, 2, 3, 4):
-                    expected["doc-%d.html" % n] = css_page(n)
+                    expected["doc-%d.html" % n] = page(n)
                 self.assertFiles(made, expected)
                 for name in made:
                     os.remove(os.path.join(self.dir, name))
