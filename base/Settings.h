@@ -16,6 +16,7 @@ struct Settings {
     int ignoreImages = 0;
     int noFrames = 0;
     int useStdout = 0;
+    int decrypt = 0; // open encrypted documents whose user password is empty
     // A "." followed by a 4-byte field that "-ext" overwrites (at most three
     // characters and the terminating zero).
     char imageExtension[5] = {'.', 'p', 'n', 'g', '\0'};

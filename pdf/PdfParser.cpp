@@ -4,9 +4,11 @@
 #include "base/Memory.h"
 #include "pdf/PdfDict.h"
 #include "pdf/PdfLexer.h"
+#include "pdf/SecurityHandler.h"
 #include "stream/FileStream.h"
 
-PdfParser::PdfParser(PdfLexer* lex) : lexer(lex), inlineImageState(0) {
+PdfParser::PdfParser(PdfLexer* lex)
+    : lexer(lex), inlineImageState(0), decryption(nullptr), decryptNum(0), decryptGen(0) {
     lexer->readToken(&current);
     lexer->readToken(&next);
 }
@@ -15,6 +17,12 @@ PdfParser::~PdfParser() {
     current.clear();
     next.clear();
     delete lexer;
+}
+
+void PdfParser::decryptWith(const SecurityHandler* handler, int num, int gen) {
+    decryption = handler;
+    decryptNum = num;
+    decryptGen = gen;
 }
 
 Stream* PdfParser::currentStream() {
@@ -82,6 +90,8 @@ PdfObject* PdfParser::readObject(PdfObject* out, int depth) {
     }
 
     current.duplicate(out);
+    if (decryption && out->isString())
+        decryption->decryptString(out->stringValue(), decryptNum, decryptGen);
     advance();
     return out;
 }
@@ -165,7 +175,9 @@ bool PdfParser::readStreamBody(PdfObject* dict, PdfObject* out) {
     // The dictionary passes to the file stream; the view stays valid as long
     // as the stream does.
     PdfObject dictView = *dict;
-    FileStream* data = new FileStream(source->getSourceFile(), dataStart, length, dict);
+    Stream* data = new FileStream(source->getSourceFile(), dataStart, length, dict);
+    if (decryption)
+        data = decryption->decryptStream(data, &dictView, decryptNum, decryptGen);
     out->setStream(data->applyFilters(&dictView));
 
     lexer->seek(dataStart + length);

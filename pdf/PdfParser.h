@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class PdfLexer;
+class SecurityHandler;
 class Stream;
 
 class PdfParser {
@@ -28,6 +29,11 @@ public:
 
     // Reads the next object into out (empty); of kind eof at the end.
     PdfObject* readObject(PdfObject* out);
+
+    // The objects read from now on are parts of object num, generation gen,
+    // of an encrypted document: their strings and stream data are decrypted
+    // with handler (null: nothing is decrypted, as at the start).
+    void decryptWith(const SecurityHandler* handler, int num, int gen);
 
     Stream* currentStream();
     int64_t position();
@@ -57,4 +63,7 @@ private:
     // 0 normally; 1 when ID has just become the current token; 2 and more
     // once ID has been delivered and the image data follows.
     int inlineImageState;
+    const SecurityHandler* decryption;
+    int decryptNum;
+    int decryptGen;
 };

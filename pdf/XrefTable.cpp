@@ -2,6 +2,8 @@
 
 #include "base/ErrorReport.h"
 #include "base/Memory.h"
+#include "base/Settings.h"
+#include "pdf/SecurityHandler.h"
 #include "pdf/PdfLexer.h"
 #include "pdf/PdfParser.h"
 #include "stream/FileStream.h"
@@ -121,7 +123,8 @@ bool readHeaderNumber(FileStream* str, int64_t* n) {
 
 XrefTable::XrefTable(FileStream* str)
     : file(str->getSourceFile()), headerOffset(str->getStartOffset()), entries(nullptr), size(0),
-      capacity(0), rootNum(-1), rootGen(-1), valid(true), trailerSize(-1), trailerBytesLeft(0), loadDepth(0) {
+      capacity(0), rootNum(-1), rootGen(-1), valid(true), trailerSize(-1), trailerBytesLeft(0), loadDepth(0),
+      security(nullptr), encryptNum(-1) {
     // Nothing read while the table is being built may resolve references.
     XrefTable* savedActive = activeXrefTable;
     activeXrefTable = nullptr;
@@ -142,6 +145,7 @@ XrefTable::XrefTable(FileStream* str)
 }
 
 XrefTable::~XrefTable() {
+    delete security;
     checkedFree(entries);
     trailerDict.clear();
     if (activeXrefTable == this)
@@ -171,8 +175,11 @@ PdfObject* XrefTable::loadObject(int num, int gen, PdfObject* out) {
     number.clear();
     generation.clear();
     keyword.clear();
-    if (headerMatches)
+    if (headerMatches) {
+        if (security && num != encryptNum)
+            parser->decryptWith(security, num, gen);
         parser->readObject(out);
+    }
     else
         out->setNull();
     delete parser;
@@ -551,12 +558,22 @@ bool XrefTable::checkEncryption() {
     PdfObject encrypt;
     trailerDict.dictLookup("Encrypt", &encrypt);
     bool encrypted = !encrypt.isNull();
+    char why[160] = "";
+    if (encrypted && settings.decrypt) {
+        PdfObject raw;
+        trailerDict.dictLookupRaw("Encrypt", &raw);
+        encryptNum = raw.isRef() ? raw.refNumber() : -1;
+        raw.clear();
+        security = SecurityHandler::open(&encrypt, &trailerDict, why, sizeof why);
+    }
     encrypt.clear();
-    if (encrypted) {
+    if (encrypted && !security) {
         reportError(-1, "PDF file is encrypted and cannot be displayed");
         reportError(-1, "* Decryption support is currently not included in dorvik");
         reportError(-1, "* due to legal restrictions: the U.S.A. still has bogus");
         reportError(-1, "* export controls on cryptography software.");
+        if (why[0])
+            reportError(-1, "* %s", why);
     }
-    return encrypted;
+    return encrypted && !security;
 }

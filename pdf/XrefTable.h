@@ -4,7 +4,8 @@
 // chain (the newest definition of an object wins), or, when those cannot be
 // read, by scanning the whole file line by line for "n g obj" headers and
 // "trailer" dictionaries. Cross-reference streams are not read; encrypted
-// documents are refused.
+// documents are refused, or, when asked for, opened if their user password
+// is empty, and their objects then decrypted as they are loaded.
 //
 // Once built it is the active table (activeXrefTable) through which every
 // indirect reference is loaded: each load parses the object afresh from the
@@ -22,6 +23,7 @@
 
 class FileStream;
 class PdfParser;
+class SecurityHandler;
 
 struct XrefEntry {
     int64_t offset; // from the header; negative while not known
@@ -94,6 +96,9 @@ private:
     int64_t trailerSize; // Size of the newest trailer; -1 when none was read
     int64_t trailerBytesLeft; // what the older sections' trailers may still read
     int loadDepth;
+    // Set when an encrypted document opened (only with -decrypt).
+    SecurityHandler* security;
+    int encryptNum; // the Encrypt dictionary's object, never decrypted; -1 when direct
 };
 
 // The table through which references are resolved; none at start.

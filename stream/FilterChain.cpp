@@ -4,6 +4,7 @@
 #include "stream/FilterChain.h"
 
 #include "base/ErrorReport.h"
+#include "base/Settings.h"
 #include "pdf/PdfArray.h"
 #include "pdf/PdfDict.h"
 #include "pdf/PdfObject.h"
@@ -46,6 +47,13 @@ Stream* buildCCITTFax(Stream*, const int*) {
 Stream* buildDCT(Stream*, const int*) {
     return nullptr;
 }
+// The data of an encrypted document is decrypted below the whole chain,
+// before any filter sees it; a Crypt filter only chose how, and passes the
+// data on. Without -decrypt no encrypted document opens, and Crypt stays as
+// unknown as it always was.
+Stream* buildCrypt(Stream* inner, const int*) {
+    return settings.decrypt ? inner : nullptr;
+}
 Stream* buildFlate(Stream* inner, const int* p) {
     return new FlateStream(inner, p[0], p[1], p[2], p[3]);
 }
@@ -82,6 +90,7 @@ const FilterKind filterKinds[] = {
     {"CCITTFaxDecode", "CCF", PARAMS(ccittParams), buildCCITTFax},
     {"DCTDecode", "DCT", nullptr, 0, buildDCT},
     {"FlateDecode", "Fl", PARAMS(flateParams), buildFlate},
+    {"Crypt", "Crypt", nullptr, 0, buildCrypt},
 };
 
 #undef PARAMS

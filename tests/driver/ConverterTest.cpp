@@ -22,7 +22,8 @@ TEST(Converter, UsageText) {
               "  -i                : ignore images\n"
               "  -noframes         : generate no frames\n"
               "  -stdout           : use standard output\n"
-              "  -ext <string>     : set extension for images (in the Html-file) (default png)\n");
+              "  -ext <string>     : set extension for images (in the Html-file) (default png)\n"
+              "  -decrypt          : open encrypted documents whose user password is empty\n");
 }
 
 TEST(Converter, ExtensionFillsTheFieldBehindTheDot) {

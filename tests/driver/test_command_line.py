@@ -22,6 +22,7 @@ USAGE = (
     b"  -noframes         : generate no frames\n"
     b"  -stdout           : use standard output\n"
     b"  -ext <string>     : set extension for images (in the Html-file) (default png)\n"
+    b"  -decrypt          : open encrypted documents whose user password is empty\n"
 )
 
 ONE_PAGE = simple_pdf([b"BT /F1 12 Tf 72 720 Td (Hello) Tj ET"], fonts={"F1": "Helvetica"})
