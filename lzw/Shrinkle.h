@@ -4,8 +4,8 @@
 // written to standard output under -c. The run keeps the exit status: 0, or
 // 2 when the last file compressed did not get smaller; any file that could
 // not be read, checked or written, and any named input that was skipped,
-// makes the status 1 for good. Write errors
-// and corrupt input end the process at once, removing a half-written output.
+// makes the status 1 for good. Write errors and corrupt input end the
+// process at once, removing a half-written output.
 #pragma once
 
 #include <string>
