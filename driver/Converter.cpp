@@ -50,7 +50,8 @@ const OptionSpec optionTable[] = {
     {"-stdout", OptFlag, &settings.useStdout, 0, "use standard output"},
     {"-ext", OptString, settings.imageExtension + 1, imageExtensionFieldSize,
      "set extension for images (in the Html-file) (default png)"},
-    {"-decrypt", OptFlag, &settings.decrypt, 0, "open encrypted documents whose user password is empty"},
+    {"-decrypt", OptFlag, &settings.decrypt, 0,
+     "open encrypted documents whose user password is empty"},
     {nullptr, OptFlag, nullptr, 0, nullptr},
 };
 

@@ -150,8 +150,7 @@ void PageText::mergeFragments() {
     }
 }
 
-void PageText::writePage(HtmlFile* out, bool complexLayout, double scale,
-                         bool cssPositions) const {
+void PageText::writePage(HtmlFile* out, bool complexLayout, double scale, bool cssPositions) const {
     cssPositions = cssPositions && complexLayout;
     if (complexLayout)
         writeStyleSheet(out, scale);
@@ -186,8 +185,8 @@ void PageText::writeStyleSheet(HtmlFile* out, double scale) const {
     out->write("<div class=\"pg\"></div>\n");
 }
 
-void PageText::writeFragment(HtmlFile* out, const TextFragment* f, bool complexLayout,
-                             double scale, bool cssPositions) const {
+void PageText::writeFragment(HtmlFile* out, const TextFragment* f, bool complexLayout, double scale,
+                             bool cssPositions) const {
     if (!complexLayout) {
         out->write(f->getMarkup());
         out->write("<br>\n");

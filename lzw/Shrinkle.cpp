@@ -267,8 +267,7 @@ void Shrinkle::failSkippedInput(const char* format, const std::string& name) {
     fail();
 }
 
-void Shrinkle::processRegularFile(const std::string& name, const struct stat& status,
-                                  bool named) {
+void Shrinkle::processRegularFile(const std::string& name, const struct stat& status, bool named) {
     int inFd = -1;
     bool opened = options.expand ? openExpandInput(name, &inFd, named)
                                  : openCompressInput(name, status, &inFd);

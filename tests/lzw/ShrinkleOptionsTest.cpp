@@ -74,8 +74,10 @@ TEST(ShrinkleOptions, QuietAskedForOnTheCommandLine) {
         std::vector<std::string> words;
         bool quiet, quietAsked;
     } cases[] = {
-        {"default", {}, true, false}, {"q", {"-q"}, true, true},
-        {"v", {"-v"}, false, false},  {"q_then_v", {"-qv"}, false, false},
+        {"default", {}, true, false},
+        {"q", {"-q"}, true, true},
+        {"v", {"-v"}, false, false},
+        {"q_then_v", {"-qv"}, false, false},
         {"v_then_q", {"-v", "-q"}, true, true},
     };
     for (const auto& c : cases) {
