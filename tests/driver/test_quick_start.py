@@ -116,6 +116,16 @@ class QuickStartTest(unittest.TestCase):
 
         local = os.path.join(self.home, ".local")
         self.check_installed_tree(local)
+        man = tool("man")
+        if man:
+            # man finds the pages beside the programs on the PATH
+            env = dict(self.env, PATH=os.path.join(local, "bin") + os.pathsep + self.env["PATH"])
+            env.pop("MANPATH", None)
+            for page in ("skrivel", "shrinkle"):
+                proc = subprocess.run([man, page], env=env, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual(proc.returncode, 0, proc.stderr)
+                self.assertIn(page.upper().encode() + b"(1)", proc.stdout)
 
         stage = os.path.join(self.tmp, "stage")
         self.shell("make install DESTDIR=" + stage)
