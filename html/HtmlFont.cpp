@@ -44,11 +44,27 @@ void readStyleFromName(const ByteString* name, bool* bold, bool* italic) {
     delete lower;
 }
 
+// A font embedded as a subset is named with a tag of six upper-case letters
+// and a plus sign before the name of the whole font ("ABCDEF+Courier"): the
+// length of that tag, else 0.
+int subsetTagLength(const ByteString* name) {
+    const int letters = 6;
+    if (name->getLength() <= letters || name->byteAt(letters) != '+')
+        return 0;
+    for (int i = 0; i < letters; ++i)
+        if (name->byteAt(i) < 'A' || name->byteAt(i) > 'Z')
+            return 0;
+    return letters + 1;
+}
+
+// The row of the standard font of that name, a subset tag passed over.
 int familyRowOf(const ByteString* name) {
+    int skip = subsetTagLength(name);
+    const char* bytes = name->cString() + skip;
+    size_t length = static_cast<size_t>(name->getLength() - skip);
     for (int row = 0; row < HtmlFont::defaultFamilyIndex; ++row) {
         const char* fontName = HtmlFont::standardFontFamilies[row].fontName;
-        if (static_cast<size_t>(name->getLength()) == strlen(fontName) &&
-            memcmp(name->cString(), fontName, name->getLength()) == 0)
+        if (length == strlen(fontName) && memcmp(bytes, fontName, length) == 0)
             return row;
     }
     return HtmlFont::defaultFamilyIndex;

@@ -5,8 +5,9 @@
 //
 // The pixel size is the font size times fontScale (the converter's scale,
 // set once by the HTML device), less one. A font whose name is one of the
-// thirteen standard text fonts gets that font's family; every other name gets
-// defaultFamily ("Times"). An HtmlFont owns a copy of its name.
+// thirteen standard text fonts, alone or after a subset tag ("ABCDEF+"),
+// gets that font's family; every other name gets defaultFamily ("Times").
+// An HtmlFont owns a copy of its full name, tag included.
 #pragma once
 
 #include "base/ByteString.h"

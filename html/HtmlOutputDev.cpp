@@ -4,16 +4,24 @@
 #include "base/ErrorReport.h"
 #include "base/Settings.h"
 #include "html/FrameSet.h"
+#include "html/HtmlLink.h"
 #include "html/HtmlFont.h"
 #include "html/Latin1Text.h"
+#include "html/LinkScheme.h"
 #include "html/OutputPaths.h"
 #include "html/PageDocument.h"
 #include "html/PageText.h"
 #include "html/StateFont.h"
 #include "html/StatusStream.h"
+#include "pdf/DocCatalog.h"
+#include "pdf/LinkAction.h"
+#include "pdf/LinkAnnotation.h"
+#include "pdf/LinkDestination.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 HtmlOutputDev::HtmlOutputDev(const char* outputBase)
     : pageText(nullptr), hexGlyphNames(false), ready(true), writeFailure(false), pageCounter(1),
@@ -150,6 +158,105 @@ void HtmlOutputDev::drawCharacter(GraphicsState* state, double x, double y, doub
                                   unsigned char code) {
     if (state)
         pageText->addCharacter(state, x, y, dx, dy, code);
+}
+
+namespace {
+
+// "#" and the page number: the anchor of a page's heading.
+void appendPageAnchor(ByteString* target, int page) {
+    ByteString* digits = ByteString::decimalText(page);
+    target->append('#')->append(digits);
+    delete digits;
+}
+
+} // namespace
+
+// The two corners are sorted after the conversion: on a rotated page the
+// rectangle's lower left corner need not be the area's upper left one.
+void HtmlOutputDev::addLink(LinkAnnotation* link, DocCatalog* catalog) {
+    double x1, y1, x2, y2, borderWidth;
+    link->bounds(&x1, &y1, &x2, &y2, &borderWidth);
+    int dx1, dy1, dx2, dy2;
+    userToDevice(x1, y1, &dx1, &dy1);
+    userToDevice(x2, y2, &dx2, &dy2);
+    if (dx1 > dx2)
+        std::swap(dx1, dx2);
+    if (dy1 > dy2)
+        std::swap(dy1, dy2);
+    ByteString* target = resolveLinkTarget(link, catalog);
+    pageText->appendLink(HtmlLink(dx1, dy1, dx2, dy2, target));
+    delete target;
+}
+
+ByteString* HtmlOutputDev::resolveLinkTarget(LinkAnnotation* link, DocCatalog* catalog) const {
+    LinkAction* action = link->action();
+    ByteString* target = nullptr;
+    switch (action ? action->actionKind() : ActionKind::Unknown) {
+    case ActionKind::GoTo:
+        return targetInDocument(static_cast<const LinkGoTo*>(action), catalog);
+    case ActionKind::GoToR:
+        target = targetInOtherFile(static_cast<const LinkGoToR*>(action));
+        break;
+    case ActionKind::Launch:
+        target = fileTarget(static_cast<const LinkLaunch*>(action)->fileName());
+        break;
+    case ActionKind::URI:
+        target = static_cast<const LinkURI*>(action)->uri()->copy();
+        break;
+    case ActionKind::Unknown:
+        return new ByteString();
+    }
+    if (!isSafeLinkTarget(target))
+        target->clear();
+    return target;
+}
+
+// The page's place among this run's page documents: its own document in the
+// complex layout, its heading's anchor in the single document otherwise. A
+// destination whose page is not one of the document's gives an empty target,
+// as an unknown name does.
+ByteString* HtmlOutputDev::targetInDocument(const LinkGoTo* action, DocCatalog* catalog) const {
+    LinkDestination* named = nullptr;
+    const LinkDestination* dest = action->destination();
+    if (!dest && action->destinationName() && catalog)
+        dest = named = catalog->namedDestination(action->destinationName());
+    int page = 0;
+    if (dest && dest->isValid() && !dest->pageByRef())
+        page = dest->pageNumber();
+    else if (dest && dest->isValid() && catalog)
+        page = catalog->pageNumberOfRef(dest->pageRef().num, dest->pageRef().gen);
+    delete named;
+    if (page < 1)
+        return new ByteString();
+    ByteString* target =
+        PageDocument::nameFor(baseFileName, page, settings.complexLayout, framesWanted());
+    if (!settings.complexLayout)
+        appendPageAnchor(target, page);
+    return target;
+}
+
+// Only a page given by number can be found in another file; with "-p" the
+// target then names the converted file and the page's anchor in it.
+ByteString* HtmlOutputDev::targetInOtherFile(const LinkGoToR* action) const {
+    const ByteString* fileName = action->fileName();
+    const LinkDestination* dest = action->destination();
+    if (!dest || !settings.pdfLinksToHtml)
+        return fileName ? fileName->copy() : new ByteString();
+    int page = dest->pageByRef() ? 1 : dest->pageNumber();
+    ByteString* target = fileTarget(fileName);
+    appendPageAnchor(target, page);
+    return target;
+}
+
+// The file name, with "-p" a final ".pdf" or ".PDF" turned into ".html".
+ByteString* HtmlOutputDev::fileTarget(const ByteString* fileName) {
+    ByteString* target = fileName ? fileName->copy() : new ByteString();
+    int n = target->getLength();
+    if (settings.pdfLinksToHtml && n >= 4 &&
+        (memcmp(target->cString() + n - 4, ".pdf", 4) == 0 ||
+         memcmp(target->cString() + n - 4, ".PDF", 4) == 0))
+        target->erase(n - 4, 4)->append(".html");
+    return target;
 }
 
 void HtmlOutputDev::finishOutput() {

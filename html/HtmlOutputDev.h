@@ -12,12 +12,20 @@
 // document of the simple layouts. The device owns its files, its PageText and
 // its copy of the base. Nothing is written to a page document before
 // finishPage, so links handed over after the content still reach the page.
+//
+// A link becomes an area in device units and an href: a page of this run's
+// page documents for a destination in this document, the file name (with
+// "-p" a .pdf name turned into .html, with the page as anchor) for another
+// file, the URI as it is. A target from the document whose scheme could run
+// or embed content in the reader's browser is written as an empty href.
 #pragma once
 
 #include "content/OutputDev.h"
 #include "html/HtmlFile.h"
 
 class ByteString;
+class LinkGoTo;
+class LinkGoToR;
 class PageText;
 
 class HtmlOutputDev : public OutputDev {
@@ -36,6 +44,7 @@ public:
     void endText(GraphicsState* state) override;
     void drawCharacter(GraphicsState* state, double x, double y, double dx, double dy,
                        unsigned char code) override;
+    void addLink(LinkAnnotation* link, DocCatalog* catalog) override;
 
     virtual bool isReady() const { return ready; }
 
@@ -49,12 +58,20 @@ public:
 
     const PageText* getPageText() const { return pageText; }
 
+    // The href of the link: a new string for the caller, empty when the
+    // destination is not found, the action is of another kind, or the
+    // target is not safe.
+    ByteString* resolveLinkTarget(LinkAnnotation* link, DocCatalog* catalog) const;
+
 private:
     bool framesWanted() const;
     void openFrameDocuments();
     void openImageLog();
     void selectPageDocument(int pageNumber);
     void closeFile(HtmlFile* file, bool closeStandardOutput);
+    ByteString* targetInDocument(const LinkGoTo* action, DocCatalog* catalog) const;
+    ByteString* targetInOtherFile(const LinkGoToR* action) const;
+    static ByteString* fileTarget(const ByteString* fileName);
 
     HtmlFile indexFile;
     HtmlFile pageFile;

@@ -1,49 +1,46 @@
 #include "html/PageText.h"
 
 #include "content/GraphicsState.h"
+#include "html/HtmlEscape.h"
 #include "html/HtmlFile.h"
 #include "html/PageDocument.h"
+#include "html/PageLinks.h"
 #include "html/StateFont.h"
 #include "html/Truncate.h"
 
+#include <algorithm>
+
 namespace {
-// The text as HTML content: the three characters that would open markup or
-// a character reference are written as references.
-ByteString* escapedText(const ByteString* text) {
-    ByteString* html = new ByteString();
-    for (int i = 0; i < text->getLength(); ++i) {
-        char c = text->byteAt(i);
-        if (c == '&')
-            html->append("&amp;");
-        else if (c == '<')
-            html->append("&lt;");
-        else if (c == '>')
-            html->append("&gt;");
-        else
-            html->append(c);
-    }
-    return html;
+// The boxes of f and g share more than half of the smaller height. A box is
+// 1.3 font sizes high, so at ordinary leading (1.2 font sizes) the top of a
+// line lies inside the box of the line above; only this keeps the two lines
+// apart, while a raised or lowered piece of the same line still joins it.
+bool overlapsVertically(const TextFragment* f, const TextFragment* g) {
+    double shared = std::min(f->yMax, g->yMax) - std::max(f->yMin, g->yMin);
+    return shared > 0.5 * std::min(f->yMax - f->yMin, g->yMax - g->yMin);
 }
 
 // g continues f's line: its top or its bottom lies within f's vertical
-// extent, the gap is between a slight overlap and one line height, and both
-// are in the same font.
+// extent, the two boxes overlap by more than half a line, the gap is between
+// a slight overlap and one line height, and both are in the same font.
 bool continuesLine(const TextFragment* f, const TextFragment* g) {
     double h = f->yMax - f->yMin;
     double d = g->xMin - f->xMax;
     bool topInside = f->yMin <= g->yMin && g->yMin <= f->yMax;
     bool bottomInside = f->yMin <= g->yMax && g->yMax <= f->yMax;
-    return (topInside || bottomInside) && -0.5 * h < d && d < h && g->fontIndex == f->fontIndex;
+    return (topInside || bottomInside) && overlapsVertically(f, g) && -0.5 * h < d && d < h &&
+           g->fontIndex == f->fontIndex;
 }
 } // namespace
 
 PageText::PageText()
-    : current(nullptr), first(nullptr), last(nullptr), fonts(new FontList()), pageWidth(0),
-      pageHeight(0) {}
+    : current(nullptr), first(nullptr), last(nullptr), fonts(new FontList()),
+      links(new PageLinks()), pageWidth(0), pageHeight(0) {}
 
 PageText::~PageText() {
     deleteFragments();
     delete fonts;
+    delete links;
 }
 
 void PageText::beginFragment(GraphicsState* state, bool hexGlyphNames) {
@@ -83,7 +80,7 @@ void PageText::beginFragmentAt(double y, double fontSize, const ByteString* font
         fontIndex = fonts->addFont(font);
     }
     double top = y - 0.95 * fontSize;
-    current = new TextFragment(top, top + 1.3 * fontSize, hexGlyphNames, fontIndex);
+    current = new TextFragment(top, top + 1.3 * fontSize, hexGlyphNames, fontIndex, fontName);
 }
 
 void PageText::learnPageSize(double width, double height) {
@@ -119,16 +116,23 @@ void PageText::endFragment() {
     current = nullptr;
 }
 
+void PageText::appendLink(const HtmlLink& link) {
+    links->appendLink(link);
+}
+
 void PageText::buildMarkup() {
     for (TextFragment* f = first; f; f = f->next) {
-        ByteString* markup = escapedText(f->getText());
+        ByteString* markup = escapedHtmlText(f->getText());
+        // The style class is shared by fonts of other names; bold and italic
+        // are the fragment's own font's.
         if (f->fontIndex != TextFragment::noFont) {
-            ByteString* name = fonts->getFont(f->fontIndex).getName();
-            ByteString* styled = HtmlFont::markBoldItalic(name, markup);
-            delete name;
+            ByteString* styled = HtmlFont::markBoldItalic(f->getFontName(), markup);
             delete markup;
             markup = styled;
         }
+        int link = links->findLink(f->xMin, f->yMin, f->xMax, f->yMax);
+        if (link != PageLinks::none)
+            markup = links->linkAt(link).wrap(markup);
         f->setMarkup(markup);
     }
 }
@@ -219,4 +223,6 @@ void PageText::clear() {
     deleteFragments();
     delete fonts;
     fonts = new FontList();
+    delete links;
+    links = new PageLinks();
 }

@@ -1,14 +1,17 @@
 // The collector of one page of HTML output. While the content runs, every
 // shown character is added to the current text fragment; a fragment ends with
-// its string, or earlier when the next character jumps forward. At the end of
-// the page the fragments receive their markup (HTML escaping, bold and
-// italic tags), fragments that continue one line are merged, and the page is
-// written into its document.
+// its string, or earlier when the next character jumps forward; the page's
+// link areas arrive after its content. At the end of the page the fragments
+// receive their markup (HTML escaping, bold and italic tags, the anchor of
+// the first link area that contains the fragment), fragments that continue
+// one line are merged, and the page is written into its document.
 //
 // The device owns one PageText for the whole run and clears it at every page
 // start. The page keeps the fragments, in the order in which they were ended,
-// and the page's distinct fonts; it owns both. The page size is learned from
-// the first fragment of the run and kept for all later pages.
+// the page's distinct fonts and its link areas; it owns all three. A fragment
+// is bold or italic by the name of its own font, not by that of its style
+// class. The page size is learned from the first fragment of the run and kept
+// for all later pages.
 #pragma once
 
 #include "html/FontList.h"
@@ -16,6 +19,8 @@
 
 class GraphicsState;
 class HtmlFile;
+class HtmlLink;
+class PageLinks;
 
 class PageText {
 public:
@@ -47,6 +52,8 @@ public:
     // Adds a glyph to the current fragment at device x with advance w.
     void addGlyph(double x, double w, const char* glyphName);
     void endFragment();
+    // Adds a copy of a link area of the page.
+    void appendLink(const HtmlLink& link);
 
     void buildMarkup();
     void mergeFragments();
@@ -61,6 +68,7 @@ public:
     const TextFragment* firstFragment() const { return first; }
     const TextFragment* currentFragment() const { return current; }
     const FontList* getFonts() const { return fonts; }
+    const PageLinks* getLinks() const { return links; }
     int getPageWidth() const { return pageWidth; }
     int getPageHeight() const { return pageHeight; }
 
@@ -74,6 +82,7 @@ private:
     TextFragment* first;
     TextFragment* last;
     FontList* fonts;
+    PageLinks* links;
     int pageWidth;
     int pageHeight;
 };

@@ -5,9 +5,13 @@
 
 #include <cstring>
 
-TextFragment::TextFragment(double top, double bottom, bool hexNames, int font)
+TextFragment::TextFragment(double top, double bottom, bool hexNames, int font,
+                           const ByteString* name)
     : xMin(0), xMax(0), yMin(top), yMax(bottom), next(nullptr), hexGlyphNames(hexNames),
-      fontIndex(font), charRight(nullptr), capacity(0) {}
+      fontIndex(font), charRight(nullptr), capacity(0) {
+    if (name)
+        fontName.append(name);
+}
 
 TextFragment::~TextFragment() {
     checkedFree(charRight);

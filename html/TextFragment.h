@@ -5,7 +5,9 @@
 // begun; the horizontal one grows with every character added.
 //
 // Fragments form the page's list through next; PageText owns them. A
-// fragment owns its text, its edges and its markup.
+// fragment owns its text, its edges, its markup and a copy of the name of
+// the font it is drawn in, which alone says whether it is bold or italic:
+// fonts of one style share a style class whatever their names.
 #pragma once
 
 #include "base/ByteString.h"
@@ -14,7 +16,9 @@ class TextFragment {
 public:
     static constexpr int noFont = -1;
 
-    TextFragment(double top, double bottom, bool hexNames, int font);
+    // fontName is null for a font without a name.
+    TextFragment(double top, double bottom, bool hexNames, int font,
+                 const ByteString* fontName = nullptr);
     ~TextFragment();
 
     TextFragment(const TextFragment&) = delete;
@@ -34,6 +38,7 @@ public:
     int getLength() const { return text.getLength(); }
     const ByteString* getText() const { return &text; }
     const ByteString* getMarkup() const { return &markup; }
+    const ByteString* getFontName() const { return &fontName; }
     void setMarkup(ByteString* newMarkup);
     double charRightAt(int i) const { return charRight[i]; }
     int charRightCapacity() const { return capacity; }
@@ -53,4 +58,5 @@ private:
     double* charRight;
     int capacity;
     ByteString markup;
+    ByteString fontName;
 };

@@ -4,6 +4,7 @@
 #include "base/ErrorReport.h"
 #include "base/Memory.h"
 #include "pdf/InheritableAttributes.h"
+#include "pdf/LinkDestination.h"
 #include "pdf/PdfArray.h"
 #include "pdf/PdfDict.h"
 #include "pdf/PdfPage.h"
@@ -254,6 +255,14 @@ PdfObject* DocCatalog::namedDestinationArray(const ByteString* name, PdfObject* 
     }
     reportError(-1, "Bad named destination value");
     return out->setNull();
+}
+
+LinkDestination* DocCatalog::namedDestination(const ByteString* name) const {
+    PdfObject array;
+    namedDestinationArray(name, &array);
+    LinkDestination* dest = array.isArray() ? new LinkDestination(array, true) : nullptr;
+    array.clear();
+    return dest;
 }
 
 // node is a dictionary. A leaf holds sorted key/value pairs in Names; an

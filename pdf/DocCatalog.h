@@ -19,6 +19,7 @@
 
 class ByteString;
 class InheritableAttributes;
+class LinkDestination;
 class PdfDict;
 class PdfPage;
 
@@ -45,6 +46,10 @@ public:
     // array. A null object when the name is unknown, or, after the message,
     // when its value is no destination.
     PdfObject* namedDestinationArray(const ByteString* name, PdfObject* out) const;
+    // The destination that the name stands for, with its page given by
+    // reference: a new one for the caller, which may be not valid; null when
+    // namedDestinationArray finds none.
+    LinkDestination* namedDestination(const ByteString* name) const;
 
     static const int maxPageCount = 1 << 20;
     static const int maxTreeDepth = 256;

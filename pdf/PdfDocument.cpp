@@ -3,6 +3,7 @@
 #include "base/ErrorReport.h"
 #include "content/OutputDev.h"
 #include "pdf/DocCatalog.h"
+#include "pdf/LinkList.h"
 #include "pdf/PdfPage.h"
 #include "pdf/XrefTable.h"
 #include "stream/FileStream.h"
@@ -28,7 +29,8 @@ FILE* openInAnyCase(const ByteString* name) {
 } // namespace
 
 PdfDocument::PdfDocument(ByteString* name)
-    : fileName(name), file(nullptr), xref(nullptr), catalog(nullptr), valid(false) {
+    : fileName(name), file(nullptr), xref(nullptr), catalog(nullptr), links(nullptr),
+      valid(false) {
     valid = open();
 }
 
@@ -38,6 +40,7 @@ PdfDocument::~PdfDocument() {
     if (file)
         fclose(file);
     delete fileName;
+    delete links;
 }
 
 bool PdfDocument::open() {
@@ -81,7 +84,18 @@ void PdfDocument::renderPages(OutputDev* dev, int first, int last, int resolutio
         PdfPage* page = catalog->page(n);
         if (!page)
             continue;
+        readLinks(page);
         page->render(dev, resolution, rotation);
+        for (int i = 0; i < links->count(); ++i)
+            dev->addLink(links->linkAt(i), catalog);
         dev->finishPage();
     }
+}
+
+void PdfDocument::readLinks(const PdfPage* page) {
+    delete links;
+    PdfObject annots;
+    page->annotations(&annots);
+    links = new LinkList(annots, catalog->baseUri());
+    annots.clear();
 }

@@ -4,9 +4,10 @@
 // resolution, and reads the catalog with every page. It then renders a range
 // of pages on an output device.
 //
-// The document owns its file name, the open file, the cross-reference table
-// and the catalog (and through it every page). A document that is not valid
-// has already said why and renders nothing.
+// The document owns its file name, the open file, the cross-reference table,
+// the catalog (and through it every page) and the links of the page rendered
+// last. A document that is not valid has already said why and renders
+// nothing.
 #pragma once
 
 #include "base/ByteString.h"
@@ -14,7 +15,9 @@
 #include <cstdio>
 
 class DocCatalog;
+class LinkList;
 class OutputDev;
+class PdfPage;
 class XrefTable;
 
 class PdfDocument {
@@ -29,8 +32,10 @@ public:
     bool isValid() const { return valid; }
     int pageCount() const;
     // Renders pages first to last (from 1, inclusive; the caller keeps them
-    // within 1 to pageCount()) on dev; each page ends with the device's
-    // finishPage. Pages that the page tree left out are passed over.
+    // within 1 to pageCount()) on dev. Each page's links are read before its
+    // content (so their messages come first) and handed to the device's
+    // addLink after it; then the device's finishPage ends the page. Pages
+    // that the page tree left out are passed over.
     void renderPages(OutputDev* dev, int first, int last, int resolution, int rotation);
 
     DocCatalog* getCatalog() const { return catalog; }
@@ -38,10 +43,12 @@ public:
 
 private:
     bool open();
+    void readLinks(const PdfPage* page);
 
     ByteString* fileName;
     FILE* file;
     XrefTable* xref;
     DocCatalog* catalog;
+    LinkList* links;
     bool valid;
 };

@@ -165,6 +165,16 @@ PdfObject* PdfObject::arrayRawItem(int i, PdfObject* out) const {
     return u.array->rawItem(i, out);
 }
 
+bool PdfObject::arrayNumber(int i, double* value) const {
+    PdfObject element;
+    arrayItem(i, &element);
+    bool ok = element.isNumber();
+    if (ok)
+        *value = element.numberValue();
+    element.clear();
+    return ok;
+}
+
 int PdfObject::dictCount() const {
     return u.dict->count();
 }

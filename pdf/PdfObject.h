@@ -118,6 +118,9 @@ public:
     void arrayAppend(PdfObject* element);
     PdfObject* arrayItem(int i, PdfObject* out) const;
     PdfObject* arrayRawItem(int i, PdfObject* out) const;
+    // Element i, resolved, into value when it is a number; false (value
+    // untouched) for any other kind and for an index past the end.
+    bool arrayNumber(int i, double* value) const;
 
     // Forwarded to a dictionary payload.
     int dictCount() const;

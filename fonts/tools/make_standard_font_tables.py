@@ -5,9 +5,17 @@ built-in encodings and the advance widths of the 14 standard fonts.
 The widths are published facts; Debian's fonts-urw-base35 package ships
 metric-compatible .afm files for all 14 fonts, so this script reads them from
 there (the package is needed only to run this script, never to build). Names
-the metric files lack are filled from the published values in FILLED_WIDTHS.
+the metric files lack are filled from the published values in FILLED_WIDTHS,
+and the few widths in which those files depart from the published metrics
+are set to the published values in CORRECTED_WIDTHS.
+
 Before writing, the tables are checked against a list of known entries
-(KNOWN_WIDTHS); any mismatch stops the script.
+(KNOWN_WIDTHS), and every width is compared with a second, independent
+source of the published metrics: the width tables of python3-reportlab
+(reportlab.pdfbase._fontdata), so the script needs an interpreter that
+imports it, such as Debian's /usr/bin/python3. A difference from the second
+source stops the script unless KNOWN_WIDTHS lists our entry; a mismatch with
+a known entry stops it too. The script reports how many widths it compared.
 
 Usage: make_standard_font_tables.py [AFM-DIR] [OUTPUT]
 """
@@ -129,11 +137,24 @@ FILLED_WIDTHS = {
     "Symbol": {"apple": 790},
 }
 
+# Published widths where the metric files give another value: font -> name
+# -> width. The metric files draw the fraction slash of the sans-serif fonts
+# as wide as a space (278); the published metrics give 167.
+CORRECTED_WIDTHS = {
+    "Helvetica": {"fraction": 167},
+    "Helvetica-Bold": {"fraction": 167},
+    "Helvetica-BoldOblique": {"fraction": 167},
+    "Helvetica-Oblique": {"fraction": 167},
+}
+
 # Known entries, checked after generation: font -> [(code, name, width)].
 KNOWN_WIDTHS = {
-    "Helvetica": [(32, "space", 278), (65, "A", 667), (97, "a", 556), (256, "Aacute", 667),
-                  (308, "minus", 584), (334, "zcaron", 500)],
-    "Helvetica-Bold": [(32, "space", 278), (65, "A", 722), (97, "a", 556)],
+    "Helvetica": [(32, "space", 278), (65, "A", 667), (97, "a", 556), (164, "fraction", 167),
+                  (256, "Aacute", 667), (308, "minus", 584), (334, "zcaron", 500)],
+    "Helvetica-Bold": [(32, "space", 278), (65, "A", 722), (97, "a", 556),
+                       (164, "fraction", 167)],
+    "Helvetica-BoldOblique": [(164, "fraction", 167)],
+    "Helvetica-Oblique": [(164, "fraction", 167)],
     "Times-Roman": [(32, "space", 250), (65, "A", 722), (97, "a", 444), (208, "emdash", 1000),
                     (308, "minus", 564)],
     "Symbol": [(32, "space", 250), (65, "Alpha", 722), (97, "alpha", 631), (256, "apple", 790)],
@@ -253,12 +274,18 @@ def dingbats_names(afm_codes):
     return names
 
 
-def widths_for(font, names, metrics):
+def widths_for(font, names, metrics, corrections=True):
     filled = FILLED_WIDTHS.get(font, {})
+    corrected = CORRECTED_WIDTHS.get(font, {}) if corrections else {}
+    for name in corrected:
+        if name not in metrics:
+            fail("%s: corrected width for %s, which the metric files lack" % (font, name))
     table = []
     for name in names:
         if name is None:
             table.append(0)
+        elif name in corrected:
+            table.append(corrected[name])
         elif name in metrics:
             table.append(metrics[name])
         elif name in filled:
@@ -279,6 +306,48 @@ def check_known(font, names, table):
                 fail("%s: %s is %d wide, not 600" % (font, name, table[code]))
 
 
+def second_source_widths():
+    """The second source's widths: {font: {glyph name: width}} for the 14
+    standard fonts. Stops the script when it cannot be imported."""
+    try:
+        from reportlab.pdfbase import _fontdata
+    except ImportError:
+        fail("the cross-check needs reportlab.pdfbase._fontdata (Debian package "
+             "python3-reportlab); run this script with an interpreter that imports it, "
+             "such as /usr/bin/python3")
+    return _fontdata.widthsByFontGlyph
+
+
+def differing_glyphs(font, names, table, reference):
+    """(code, name, our width, the second source's width or None) of every
+    glyph whose widths differ, each glyph once, at its first code; and the
+    number of glyphs compared."""
+    widths = reference.get(font)
+    if widths is None:
+        fail("%s: the second source has no widths for this font" % font)
+    differences, seen = [], set()
+    for code, name in enumerate(names):
+        if name is None or name in seen:
+            continue
+        seen.add(name)
+        if widths.get(name) != table[code]:
+            differences.append((code, name, table[code], widths.get(name)))
+    return differences, len(seen)
+
+
+def cross_check(font, names, table, reference):
+    """Compares every named entry of a font's table with the second source.
+    Returns the number of glyphs compared and the differences that
+    KNOWN_WIDTHS explains; stops at one that it does not explain."""
+    known = {(code, name): width for code, name, width in KNOWN_WIDTHS.get(font, [])}
+    differences, compared = differing_glyphs(font, names, table, reference)
+    for code, name, ours, theirs in differences:
+        if known.get((code, name)) != ours:
+            fail("%s: %s is %d wide here and %s in the second source, and no known entry "
+                 "explains it" % (font, name, ours, "missing" if theirs is None else theirs))
+    return compared, differences
+
+
 def c_names(identifier, names):
     out = ["const char* const %s[%d] = {" % (identifier, len(names))]
     for start in range(0, len(names), 8):
@@ -297,6 +366,13 @@ def c_widths(identifier, table):
         out.append("    /* %3d */ %s," % (start, row))
     out.append("};")
     return out
+
+
+def report(line, differences=()):
+    print("make_standard_font_tables: " + line)
+    for font, code, name, ours, theirs in differences:
+        print("  %s code %d %s: %d here, %s in the second source"
+              % (font, code, name, ours, theirs))
 
 
 def main():
@@ -336,12 +412,23 @@ def main():
     lines += c_names("zapfDingbatsNames", encodings["dingbats"]) + [""]
     lines += c_names("macRomanNames", mac_roman_names()) + [""]
     lines += c_names("winAnsiNames", win_ansi_names()) + [""]
+    reference = second_source_widths()
+    compared, explained, uncorrected = 0, [], []
     for font, identifier, _, enc in FONTS:
         names = encodings[enc]
         table = widths_for(font, names, metrics[font][0])
         check_known(font, names, table)
+        counted, differences = cross_check(font, names, table, reference)
+        compared += counted
+        explained += [(font,) + d for d in differences]
+        raw = widths_for(font, names, metrics[font][0], corrections=False)
+        uncorrected += [(font,) + d for d in differing_glyphs(font, names, raw, reference)[0]]
         lines.append("// %s" % font)
         lines += c_widths(identifier, table) + [""]
+    report("%d glyph widths of %d fonts compared with the second source" % (compared, len(FONTS)))
+    report("metric files as read: %d differences" % len(uncorrected), uncorrected)
+    report("tables as written: %d differences, each explained by a known entry" % len(explained),
+           explained)
     with open(output, "w") as f:
         f.write("\n".join(lines).rstrip("\n") + "\n")
 

@@ -3,7 +3,7 @@
 import re
 import unittest
 
-from pdfwriter import HexString, PdfBuilder, Raw, Ref, serialize, simple_pdf
+from pdfwriter import HexString, PdfBuilder, Raw, Ref, link, serialize, simple_pdf
 
 
 def xref_sections(data, offset):
@@ -61,6 +61,21 @@ class BuilderTest(unittest.TestCase):
         self.assertEqual(len(tables), 1)
         self.assertEqual(sorted(tables[0]), list(range(1, 8)))
         self.check_points_at_objects(data, tables[0])
+
+    def test_links_name_the_pages(self):
+        data = simple_pdf(
+            [b"BT ET", b"BT ET"],
+            annots=lambda p: [[link([1, 2, 3, 4], Dest=[p[1], "Fit"]), 7], []],
+            catalog=lambda p: {"Dests": {"D": [p[0], "Fit"]}},
+            page_entries=[{}, {"Rotate": 90}])
+        pages = re.search(rb"/Kids \[(\d+) 0 R (\d+) 0 R\]", data).groups()
+        self.assertIn(b"<< /Type /Annot /Subtype /Link /Rect [1 2 3 4] /Dest [%s 0 R /Fit] >>"
+                      % pages[1], data)
+        self.assertRegex(data, rb"/Annots \[\d+ 0 R 7\]")
+        self.assertIn(b"/Dests << /D [%s 0 R /Fit] >>" % pages[0], data)
+        self.assertIn(b"/Rotate 90", data)
+        startxref = int(re.search(rb"startxref\n(\d+)\n%%EOF\n$", data).group(1))
+        self.check_points_at_objects(data, next(xref_sections(data, startxref)))
 
     def test_incremental_update_chains_prev(self):
         b, root = simple_pdf([b"BT ET"], finish=False)

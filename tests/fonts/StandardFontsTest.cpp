@@ -38,6 +38,16 @@ TEST(StandardFontsTest, KnownWidths) {
         EXPECT_EQ(widthOfGlyph(c.font, c.glyph), c.width) << c.font << " " << c.glyph;
 }
 
+// The metric files the tables are made from give the fraction slash of the
+// Helvetica fonts 278; the published width is 167, as in the Times fonts.
+TEST(StandardFontsTest, PublishedFractionWidth) {
+    const char* fonts[] = {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique",
+                           "Helvetica-BoldOblique", "Times-Roman"};
+    for (const char* font : fonts)
+        EXPECT_EQ(widthOfGlyph(font, "fraction"), 167) << font;
+    EXPECT_EQ(widthOfGlyph("Courier", "fraction"), 600);
+}
+
 TEST(StandardFontsTest, TablesFollowTheirEncodings) {
     for (int i = 0; i < standardFontCount; ++i) {
         const StandardFont& font = standardFonts[i];

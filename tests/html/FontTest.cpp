@@ -70,6 +70,17 @@ TEST(HtmlFont, SizeFamilyAndStyleFromTheName) {
         {"half-unit font", 0, -1, 13, "Times", false, false, "x"},
         {" ", 12, 18, 13, "Times", false, false, "x"},
         {"helvetica", 12, 18, 13, "Times", false, false, "x"},
+        // A subset tag is passed over for the family; the name stays whole.
+        {"ABCDEF+Courier-Bold", 12, 18, 1, "Courier", true, false, "<b>x</b>"},
+        {"HEVTUZ+Times-Roman", 12, 18, 12, "Times", false, false, "x"},
+        {"ABCDEF+Helvetica-Oblique", 12, 18, 7, "Helvetica", false, true, "<i>x</i>"},
+        {"abcdef+Courier", 12, 18, 13, "Times", false, false, "x"},
+        {"ABCDE+Courier", 12, 18, 13, "Times", false, false, "x"},
+        {"ABCDEFG+Courier", 12, 18, 13, "Times", false, false, "x"},
+        {"ABCD1F+Courier", 12, 18, 13, "Times", false, false, "x"},
+        {"ABCDEF-Courier", 12, 18, 13, "Times", false, false, "x"},
+        {"ABCDEF+ABCDEF+Courier", 12, 18, 13, "Times", false, false, "x"},
+        {"ABCDEF+", 12, 18, 13, "Times", false, false, "x"},
     };
     for (const Row& row : rows) {
         ByteString name(row.name);

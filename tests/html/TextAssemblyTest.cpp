@@ -224,6 +224,38 @@ TEST(PageText, MergeRuleForFragmentsOfOneLine) {
          {"Times-Roman", 112, 120, 12, "cd"},
          {"ab", "cd"},
          {"ab", "cd"}},
+        // Lines one leading (1.2 sizes) apart share only a tenth of a size
+        // of their boxes, which are 1.3 sizes high.
+        {"next line at leading 1.2 stays apart",
+         {"Times-Roman", 100, 92, 12, "ab"},
+         {"Times-Roman", 114, 92 + 14.4, 12, "cd"},
+         {"ab", "cd"},
+         {"ab", "cd"}},
+        {"line above at leading 1.2 stays apart",
+         {"Times-Roman", 100, 92, 12, "ab"},
+         {"Times-Roman", 114, 92 - 14.4, 12, "cd"},
+         {"ab", "cd"},
+         {"ab", "cd"}},
+        {"baseline a fifth of a size lower merges",
+         {"Times-Roman", 100, 92, 12, "ab"},
+         {"Times-Roman", 114, 92 + 2.4, 12, "cd"},
+         {"ab cd"},
+         {"ab \ncd"}},
+        {"baseline a fifth of a size higher merges",
+         {"Times-Roman", 100, 92, 12, "ab"},
+         {"Times-Roman", 114, 92 - 2.4, 12, "cd"},
+         {"ab cd"},
+         {"ab \ncd"}},
+        {"boxes sharing a little more than half a line merge",
+         {"Times-Roman", 100, 92, 12, "ab"},
+         {"Times-Roman", 112, 92 + 7.7, 12, "cd"},
+         {"abcd"},
+         {"abcd"}},
+        {"boxes sharing a little less than half a line stay apart",
+         {"Times-Roman", 100, 92, 12, "ab"},
+         {"Times-Roman", 112, 92 + 7.9, 12, "cd"},
+         {"ab", "cd"},
+         {"ab", "cd"}},
         {"fonts without names merge",
          {nullptr, 100, 92, 12, "ab"},
          {nullptr, 112, 92, 12, "cd"},
@@ -234,6 +266,18 @@ TEST(PageText, MergeRuleForFragmentsOfOneLine) {
          {"Times-Bold", 114, 92, 12, "cd"},
          {"ab", "cd"},
          {"ab", "<b>cd</b>"}},
+        // Subsets of one family share a style class; each piece is bold or
+        // not by its own font's name.
+        {"subset regular then bold",
+         {"HEVTUZ+NimbusRoman-Regular", 100, 92, 12, "ab"},
+         {"HEVTUZ+NimbusRoman-Bold", 114, 92, 12, "cd"},
+         {"ab cd"},
+         {"ab \n<b>cd</b>"}},
+        {"subset bold then italic",
+         {"HEVTUZ+NimbusRoman-Bold", 100, 92, 12, "ab"},
+         {"HEVTUZ+NimbusRoman-Italic", 114, 92, 12, "cd"},
+         {"ab cd"},
+         {"<b>ab</b> \n<i>cd</i>"}},
         {"escaping",
          {"Courier", 100, 92, 12, "a<b & c>"},
          {"Courier", 300, 92, 12, "\""},
@@ -270,6 +314,20 @@ TEST(PageText, MergedEdgesAndBox) {
     EXPECT_DOUBLE_EQ(f->xMax, 132);
     EXPECT_DOUBLE_EQ(f->yMin, 80.6);
     EXPECT_DOUBLE_EQ(f->yMax, 96 - 11.4 + 15.6);
+}
+
+TEST(PageText, OwnNameMarksBoldWithoutAnotherStyleClass) {
+    PageText page;
+    show(&page, {"ABCDEF+NimbusSans-Regular", 100, 92, 12, "ab"});
+    show(&page, {"ABCDEF+NimbusSans-Bold", 100, 120, 12, "cd"});
+    show(&page, {"ABCDEF+NimbusSans-Regular", 100, 148, 12, "ef"});
+    page.buildMarkup();
+    page.mergeFragments();
+    EXPECT_EQ(fragmentMarkups(page), (std::vector<std::string>{"ab", "<b>cd</b>", "ef"}));
+    ASSERT_EQ(page.getFonts()->count(), 1) << "one style, one class";
+    EXPECT_FALSE(page.getFonts()->getFont(0).isBold()) << "the class keeps its first name";
+    for (const TextFragment* f = page.firstFragment(); f; f = f->next)
+        EXPECT_EQ(f->fontIndex, 0);
 }
 
 TEST(PageText, ColourChangeStartsAnotherStyle) {

@@ -3,6 +3,7 @@
 #include "base/ByteString.h"
 #include "base/Settings.h"
 #include "pdf/InheritableAttributes.h"
+#include "pdf/LinkDestination.h"
 #include "pdf/PdfPage.h"
 #include "pdf/XrefTable.h"
 #include "support/ObjectText.h"
@@ -351,4 +352,39 @@ TEST(DocCatalog, MutatedFilesNeverCrash) {
         }
     }
     settings.quiet = 0;
+}
+
+TEST(DocCatalog, NamedDestinationGivesPageByReference) {
+    OpenedCatalog c({"<< /Type /Catalog /Pages 2 0 R /Dests << /ch [3 0 R /FitH 5] "
+                     "/wrapped << /D [3 0 R /Fit] >> /badPage [0 /Fit] /number 4 >> >>",
+                     pagesNode("3 0 R", 1), "<< /Type /Page >>"});
+    struct Row {
+        const char* name;
+        bool found;
+        bool valid;
+        const char* messages;
+    } rows[] = {
+        {"ch", true, true, ""},
+        {"wrapped", true, true, ""},
+        {"badPage", true, false, "Error: Bad annotation destination\n"},
+        {"number", false, false, "Error: Bad named destination value\n"},
+        {"unknown", false, false, ""},
+    };
+    for (const Row& row : rows) {
+        ByteString key(row.name);
+        settings.quiet = 0;
+        testing::internal::CaptureStderr();
+        LinkDestination* dest = c.catalog->namedDestination(&key);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.messages) << row.name;
+        ASSERT_EQ(dest != nullptr, row.found) << row.name;
+        if (dest) {
+            EXPECT_EQ(dest->isValid(), row.valid) << row.name;
+            EXPECT_TRUE(dest->pageByRef()) << row.name;
+            if (row.valid) {
+                PageReference ref = dest->pageRef();
+                EXPECT_EQ(c.catalog->pageNumberOfRef(ref.num, ref.gen), 1) << row.name;
+            }
+        }
+        delete dest;
+    }
 }

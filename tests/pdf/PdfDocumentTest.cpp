@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -99,4 +100,36 @@ TEST(PdfDocument, MissingFile) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error: Couldn't open file '/nonexistent/Doc.PDF'\n");
     EXPECT_FALSE(d.isValid());
+}
+
+// Each page's links are read before its content, so their messages come
+// first, and handed over after it, just before the page ends.
+TEST(PdfDocument, LinksFollowTheContentOfTheirPage) {
+    const char* link = "<< /Subtype /Link /Rect [%d 0 100 1] /Dest /D >>";
+    auto linkAt = [link](int x) {
+        char text[80];
+        snprintf(text, sizeof text, link, x);
+        return std::string(text);
+    };
+    OpenedDocument d(classicFile({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+        "<< /Type /Page /Annots [" + linkAt(10) + "] >>",
+        "<< /Type /Page /Annots 6 0 R /Contents 7 0 R >>",
+        "<< /Type /Page /Annots [" + linkAt(30) + " 8 0 R " + linkAt(31) + "] >>",
+        "[" + linkAt(20) + " << /Subtype /Link /Rect 5 >> " + linkAt(21) + "]",
+        "<< /Length 2 >>\nstream\nxx\nendstream",
+        "<< /Subtype /Link /Rect [32 0 100 1] /A << /S /Named /N /Next >> >>",
+    }));
+    ASSERT_TRUE(d.document->isValid());
+    RecordingDevice dev(1234);
+    settings.quiet = 0;
+    testing::internal::CaptureStderr();
+    d.document->renderPages(&dev, 2, 3, 72, 0);
+    std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dev.only({"beginPage", "addLink", "finishPage"}),
+              "beginPage 2, addLink 20, addLink 21, finishPage, beginPage 3, addLink 30, "
+              "addLink 32, addLink 31, finishPage");
+    EXPECT_EQ(messages,
+              "Error: Annotation rectangle is wrong type\nError: Unknown operator 'xx'\n");
 }

@@ -1,6 +1,7 @@
 #include "support/RecordingDevice.h"
 
 #include "base/ByteString.h"
+#include "pdf/LinkAnnotation.h"
 
 #include <cstdio>
 #include <cstring>
@@ -92,8 +93,12 @@ void RecordingDevice::finishPage() {
 void RecordingDevice::flushOutput() {
     record("flushOutput");
 }
-void RecordingDevice::addLink(LinkAnnotation*, DocCatalog*) {
-    record("addLink");
+// The link by the left edge of its rectangle, which tells the links of a
+// test apart.
+void RecordingDevice::addLink(LinkAnnotation* link, DocCatalog*) {
+    double x1, y1, x2, y2, border;
+    link->bounds(&x1, &y1, &x2, &y2, &border);
+    record("addLink " + std::to_string(static_cast<int>(x1)));
 }
 void RecordingDevice::onSave(GraphicsState*) {
     record("onSave");

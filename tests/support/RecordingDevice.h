@@ -2,7 +2,8 @@
 // on it, one entry per call, so that a test can compare the calling order with
 // the expected one. An entry is the operation's name, followed for a few
 // operations by its telling arguments ("beginPage 3", "drawCharacter A",
-// "textShifted -250", "drawText (Hi)", "drawMaskImage 8x2 inline").
+// "textShifted -250", "drawText (Hi)", "drawMaskImage 8x2 inline", "addLink
+// 72" with the left edge of the link's rectangle).
 //
 // Base behaviour is kept where it matters: refreshAll fans out through the
 // base (so the nine notifications are recorded behind it) and the image

@@ -51,6 +51,9 @@ Damage and revisions, all through ``finish``:
 High level, ``simple_pdf(pages, fonts=...)``: a whole document with one page
 per content stream (bytes) and the given fonts (resource name -> standard
 font name, or a dict written as the whole font dictionary) on every page.
+Links: ``annots=lambda page_refs: [[link(rect, Dest=[page_refs[1], "Fit"])],
+[]]`` gives each page its annotations, ``catalog=lambda page_refs: {...}``
+adds catalog entries (Dests, Names, URI).
 
 ``lzw_encode(data, early_change=1, clear_when_full=True)`` gives the data as
 LZWDecode codes (a CLEAR first, the end-of-data code last), for streams
@@ -66,7 +69,7 @@ import subprocess
 
 __all__ = [
     "Name", "Ref", "Raw", "HexString", "serialize", "PdfBuilder", "simple_pdf",
-    "Result", "run", "skrivel", "shrinkle", "type1_font_program", "lzw_encode",
+    "Result", "run", "skrivel", "shrinkle", "type1_font_program", "lzw_encode", "link",
 ]
 
 
@@ -282,12 +285,23 @@ class PdfBuilder:
 
 
 def simple_pdf(pages, fonts=None, media_box=(0, 0, 612, 792), version="1.3",
-               builder=None, finish=True, stream_entries=None, page_boxes=None):
+               builder=None, finish=True, stream_entries=None, page_boxes=None,
+               annots=None, catalog=None, page_entries=None):
     """A document of one page per content stream (bytes), each page with the
     fonts {resource name: standard font name, or a whole font dictionary}.
     stream_entries (such as {"Filter": "LZWDecode"}) go into every content
     stream's dictionary, for data given already encoded. page_boxes, one
     media box per page, gives pages of different sizes (media_box otherwise).
+    page_entries, one dict per page, adds entries (such as Rotate) to the
+    page dictionaries.
+
+    Links: annots(page_refs) returns, per page, the list of its annotations;
+    a dict is written as an object of its own (the Annots array refers to
+    it), any other value goes into the array as it is. catalog(page_refs)
+    returns extra catalog entries (Dests, Names, URI). page_refs are the
+    pages' Refs, so that destinations can name them; link() makes a link
+    annotation.
+
     Returns the bytes, or the builder and the catalog's Ref when finish is
     False (to add more)."""
     b = builder or PdfBuilder(version=version)
@@ -299,18 +313,33 @@ def simple_pdf(pages, fonts=None, media_box=(0, 0, 612, 792), version="1.3",
         font_refs[tag] = b.obj({"Type": "Font", "Subtype": "Type1", "BaseFont": base_font,
                                 "Encoding": "WinAnsiEncoding"})
     pages_ref = b.reserve()
-    kids = []
+    kids = [b.reserve() for _ in pages]
+    page_annots = annots(kids) if annots else [[] for _ in pages]
     for i, content in enumerate(pages):
         contents = b.stream(content, **(stream_entries or {}))
         box = page_boxes[i] if page_boxes else media_box
-        kids.append(b.obj({"Type": "Page", "Parent": pages_ref, "MediaBox": list(box),
-                           "Contents": contents, "Resources": {"Font": font_refs}}))
+        page = {"Type": "Page", "Parent": pages_ref, "MediaBox": list(box),
+                "Contents": contents, "Resources": {"Font": font_refs}}
+        if page_annots[i]:
+            page["Annots"] = [b.obj(a) if isinstance(a, dict) else a for a in page_annots[i]]
+        page.update(page_entries[i] if page_entries else {})
+        b.obj(page, ref=kids[i])
     b.obj({"Type": "Pages", "Kids": kids, "Count": len(kids)}, ref=pages_ref)
-    root = b.obj({"Type": "Catalog", "Pages": pages_ref})
+    root_dict = {"Type": "Catalog", "Pages": pages_ref}
+    root_dict.update(catalog(kids) if catalog else {})
+    root = b.obj(root_dict)
     if not finish:
         return b, root
     b.finish(root)
     return b.data()
+
+
+def link(rect, **entries):
+    """A link annotation over rect (x1, y1, x2, y2 in user space) with the
+    given entries, typically Dest=... or A={"S": ..., ...}."""
+    annot = {"Type": "Annot", "Subtype": "Link", "Rect": list(rect)}
+    annot.update(entries)
+    return annot
 
 
 def lzw_encode(data, early_change=1, clear_when_full=True):
