@@ -52,6 +52,7 @@ const OptionSpec optionTable[] = {
      "set extension for images (in the Html-file) (default png)"},
     {"-decrypt", OptFlag, &settings.decrypt, 0,
      "open encrypted documents whose user password is empty"},
+    {"-xrefstreams", OptFlag, &settings.xrefStreams, 0, "read cross-reference and object streams"},
     {nullptr, OptFlag, nullptr, 0, nullptr},
 };
 

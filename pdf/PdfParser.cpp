@@ -166,8 +166,9 @@ bool PdfParser::readStreamBody(PdfObject* dict, PdfObject* out) {
         return false;
     }
     Stream* source = lexer->currentStream();
-    if (!source) {
-        // The file ends right after the keyword: there is no data to wrap.
+    // No data to wrap: the file ends right after the keyword, or the bytes
+    // come from memory (an object stream, which holds no streams).
+    if (!source || !source->getSourceFile()) {
         reportError(position(), "Missing 'endstream'");
         return false;
     }

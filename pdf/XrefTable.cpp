@@ -3,6 +3,9 @@
 #include "base/ErrorReport.h"
 #include "base/Memory.h"
 #include "base/Settings.h"
+#include "pdf/ObjectStream.h"
+#include "pdf/PdfArray.h"
+#include "pdf/PdfDict.h"
 #include "pdf/SecurityHandler.h"
 #include "pdf/PdfLexer.h"
 #include "pdf/PdfParser.h"
@@ -10,6 +13,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 XrefTable* activeXrefTable = nullptr;
 
@@ -46,6 +50,13 @@ const int maxLoadDepth = 32;
 // Numbers read from the file stick here rather than overflow: far beyond any
 // file offset, object number or entry count.
 const int64_t numberCeiling = INT64_C(1) << 53;
+
+// Decoded object streams kept at once: far above real documents, whose
+// object streams hold a few hundred small objects each.
+const int64_t objectStreamBudget = INT64_C(1) << 28;
+// An object stream may extend another; the search for an object through
+// that chain stops after this many streams.
+const int maxExtendsChain = 16;
 
 bool isWhiteSpace(int c) {
     return c == ' ' || (c >= 9 && c <= 13);
@@ -124,7 +135,9 @@ bool readHeaderNumber(FileStream* str, int64_t* n) {
 XrefTable::XrefTable(FileStream* str)
     : file(str->getSourceFile()), headerOffset(str->getStartOffset()), entries(nullptr), size(0),
       capacity(0), rootNum(-1), rootGen(-1), valid(true), trailerSize(-1), trailerBytesLeft(0), loadDepth(0),
-      security(nullptr), encryptNum(-1) {
+      security(nullptr), encryptNum(-1), objectStreams(nullptr) {
+    if (settings.xrefStreams)
+        objectStreams = new ObjectStreamCache(objectStreamBudget);
     // Nothing read while the table is being built may resolve references.
     XrefTable* savedActive = activeXrefTable;
     activeXrefTable = nullptr;
@@ -145,6 +158,7 @@ XrefTable::XrefTable(FileStream* str)
 }
 
 XrefTable::~XrefTable() {
+    delete objectStreams;
     delete security;
     checkedFree(entries);
     trailerDict.clear();
@@ -162,20 +176,13 @@ PdfObject* XrefTable::loadObject(int num, int gen, PdfObject* out) {
     const XrefEntry& e = entries[num];
     if (e.generation != gen || e.offset < 0 || e.loading || loadDepth >= maxLoadDepth)
         return out->setNull();
+    if (e.objectStream >= 0)
+        return loadCompressedObject(num, e, out);
 
     entries[num].loading = true;
     ++loadDepth;
     PdfParser* parser = parserAt(headerOffset + e.offset);
-    PdfObject number, generation, keyword;
-    parser->readObject(&number);
-    parser->readObject(&generation);
-    parser->readObject(&keyword);
-    bool headerMatches = number.isInt() && number.intValue() == num && generation.isInt() &&
-                         generation.intValue() == gen && keyword.hasCommand("obj");
-    number.clear();
-    generation.clear();
-    keyword.clear();
-    if (headerMatches) {
+    if (readObjectHeader(parser, num, gen)) {
         if (security && num != encryptNum)
             parser->decryptWith(security, num, gen);
         parser->readObject(out);
@@ -186,6 +193,20 @@ PdfObject* XrefTable::loadObject(int num, int gen, PdfObject* out) {
     --loadDepth;
     entries[num].loading = false;
     return out;
+}
+
+// "num gen obj", any numbers when num is negative.
+bool XrefTable::readObjectHeader(PdfParser* parser, int num, int gen) {
+    PdfObject number, generation, keyword;
+    parser->readObject(&number);
+    parser->readObject(&generation);
+    parser->readObject(&keyword);
+    bool matches = number.isInt() && generation.isInt() && keyword.hasCommand("obj") &&
+                   (num < 0 || (number.intValue() == num && generation.intValue() == gen));
+    number.clear();
+    generation.clear();
+    keyword.clear();
+    return matches;
 }
 
 PdfParser* XrefTable::parserAt(int64_t fileOffset, int64_t length, FileStream** made) {
@@ -228,7 +249,7 @@ void XrefTable::resizeTo(int n) {
         capacity = static_cast<int>(grown);
     }
     for (int i = size; i < n; ++i)
-        entries[i] = XrefEntry{-1, 0, false, false};
+        entries[i] = XrefEntry{-1, 0, false, false, -1};
     if (n > size)
         size = n;
 }
@@ -295,8 +316,11 @@ int64_t XrefTable::locateTrailer(FileStream* str) {
 
     char keyword[4];
     str->setPos(headerOffset + section);
-    if (!readBytes(str, keyword, 4) || memcmp(keyword, "xref", 4))
+    if (!readBytes(str, keyword, 4) || memcmp(keyword, "xref", 4)) {
+        if (settings.xrefStreams && readNewestStreamTrailer(section))
+            return section;
         return 0;
+    }
     int64_t trailerPos = 0;
     if (!walkToTrailer(str, headerOffset + section + 4, &trailerPos))
         return 0;
@@ -340,6 +364,12 @@ bool XrefTable::parseNewestTrailer(int64_t trailerPos) {
     trailerDict.clear();
     parser->readObject(&trailerDict);
     delete parser;
+    return checkNewestTrailer();
+}
+
+// The newest trailer must give the table's Size as a direct integer and the
+// catalog as a direct reference.
+bool XrefTable::checkNewestTrailer() {
     if (!trailerDict.isDict())
         return false;
 
@@ -373,8 +403,11 @@ XrefTable::SectionResult XrefTable::readSection(FileStream* str, int64_t section
         c = str->getNextChar();
     while (isWhiteSpace(c));
     char rest[3];
-    if (c != 'x' || !readBytes(str, rest, 3) || memcmp(rest, "ref", 3))
+    if (c != 'x' || !readBytes(str, rest, 3) || memcmp(rest, "ref", 3)) {
+        if (settings.xrefStreams)
+            return readStreamSection(sectionOffset, prevOffset, false);
         return SectionResult::Invalid;
+    }
 
     for (;;) {
         skipWhiteSpace(str);
@@ -402,6 +435,20 @@ XrefTable::SectionResult XrefTable::readSectionTrailer(FileStream* str, int64_t*
     if (!ok) {
         dict.clear();
         return SectionResult::Invalid;
+    }
+    // A hybrid file keeps the objects of object streams in a cross-reference
+    // stream that its classic section names; the table lists them as free,
+    // if at all, so they may replace free entries.
+    if (settings.xrefStreams) {
+        PdfObject hidden;
+        dict.dictLookupRaw("XRefStm", &hidden);
+        int64_t ignored = 0;
+        if (hidden.isInt() && readStreamSection(hidden.intValue(), &ignored, true) == SectionResult::Invalid) {
+            hidden.clear();
+            dict.clear();
+            return SectionResult::Invalid;
+        }
+        hidden.clear();
     }
     PdfObject prev;
     dict.dictLookupRaw("Prev", &prev);
@@ -480,6 +527,8 @@ bool XrefTable::rebuildTable(FileStream* str) {
         }
     }
     if (trailerLine >= 0 && noteRebuiltTrailer(trailerLine, -1))
+        rootFound = true;
+    if (settings.xrefStreams && addObjectsOfRebuiltStreams(!rootFound))
         rootFound = true;
     if (!rootFound) {
         reportError(-1, "Couldn't find trailer dictionary");
@@ -576,4 +625,267 @@ bool XrefTable::checkEncryption() {
             reportError(-1, "* %s", why);
     }
     return encrypted && !security;
+}
+
+// ---------------------------------------------------------------------------
+// Cross-reference streams and object streams
+
+// The object at sectionOffset, "n g obj" and a stream of Type XRef. Its
+// Length must be direct, as the format asks: nothing resolves while the
+// table is being built.
+bool XrefTable::loadXrefStream(int64_t sectionOffset, PdfObject* out) {
+    if (sectionOffset < 0 || headerOffset + sectionOffset < 0)
+        return false;
+    PdfParser* parser = parserAt(headerOffset + sectionOffset);
+    bool ok = readObjectHeader(parser, -1, 0);
+    if (ok)
+        parser->readObject(out);
+    delete parser;
+    if (ok && out->isTypedStream("XRef"))
+        return true;
+    out->clear();
+    return false;
+}
+
+void XrefTable::takeStreamDictAsTrailer(PdfObject* stream) {
+    PdfDict* dict = stream->streamGetDict();
+    dict->addRef();
+    trailerDict.clear();
+    trailerDict.setDict(dict);
+}
+
+// The newest section is a cross-reference stream: its dictionary is the
+// trailer.
+bool XrefTable::readNewestStreamTrailer(int64_t sectionOffset) {
+    PdfObject xref;
+    if (!loadXrefStream(sectionOffset, &xref))
+        return false;
+    takeStreamDictAsTrailer(&xref);
+    xref.clear();
+    return checkNewestTrailer();
+}
+
+XrefTable::SectionResult XrefTable::readStreamSection(int64_t sectionOffset, int64_t* prevOffset,
+                                                      bool overrideFree) {
+    PdfObject xref;
+    if (!loadXrefStream(sectionOffset, &xref))
+        return SectionResult::Invalid;
+    bool ok = readStreamEntries(&xref, overrideFree);
+    PdfObject prev;
+    xref.streamGetDict()->rawValue("Prev", &prev);
+    SectionResult result = SectionResult::Last;
+    if (prev.isInt()) {
+        *prevOffset = prev.intValue();
+        result = SectionResult::HasPrev;
+    }
+    prev.clear();
+    xref.clear();
+    return ok ? result : SectionResult::Invalid;
+}
+
+namespace {
+
+// The entry fields are big-endian numbers of 0 to 8 bytes.
+int64_t fieldValue(const uint8_t* bytes, int width) {
+    uint64_t n = 0;
+    for (int i = 0; i < width; ++i)
+        n = (n << 8) | bytes[i];
+    return n >= static_cast<uint64_t>(numberCeiling) ? numberCeiling : static_cast<int64_t>(n);
+}
+
+// W: three field widths of 0 to 8 bytes, at least one of them not 0.
+bool readFieldWidths(PdfDict* dict, int widths[3]) {
+    PdfObject w;
+    dict->rawValue("W", &w);
+    bool ok = w.isArray() && w.arrayCount() >= 3;
+    for (int i = 0; ok && i < 3; ++i) {
+        PdfObject element;
+        w.arrayRawItem(i, &element);
+        ok = element.isInt() && element.intValue() >= 0 && element.intValue() <= 8;
+        widths[i] = ok ? element.intValue() : 0;
+        element.clear();
+    }
+    w.clear();
+    return ok && widths[0] + widths[1] + widths[2] > 0;
+}
+
+// Index: pairs "first count" (by default one pair, 0 and Size). Only pairs
+// of non-negative integers count; a pair that is not one ends the list.
+void readSubsectionPairs(PdfDict* dict, int size, std::vector<int64_t>& pairs) {
+    PdfObject index;
+    dict->rawValue("Index", &index);
+    if (!index.isArray()) {
+        pairs.push_back(0);
+        pairs.push_back(size);
+        index.clear();
+        return;
+    }
+    for (int i = 0; i + 1 < index.arrayCount(); i += 2) {
+        PdfObject first, count;
+        index.arrayRawItem(i, &first);
+        index.arrayRawItem(i + 1, &count);
+        bool ok = first.isInt() && count.isInt() && first.intValue() >= 0 && count.intValue() >= 0;
+        if (ok) {
+            pairs.push_back(first.intValue());
+            pairs.push_back(count.intValue());
+        }
+        first.clear();
+        count.clear();
+        if (!ok)
+            break;
+    }
+    index.clear();
+}
+
+} // namespace
+
+// The entries are rows of the three fields, subsection after subsection; the
+// reading ends with the data, whatever the counts claim.
+bool XrefTable::readStreamEntries(PdfObject* xref, bool overrideFree) {
+    PdfDict* dict = xref->streamGetDict();
+    int widths[3];
+    if (!readFieldWidths(dict, widths))
+        return false;
+    PdfObject sizeObject;
+    dict->rawValue("Size", &sizeObject);
+    bool sized = sizeObject.isInt() && sizeObject.intValue() >= 0;
+    int declaredSize = sized ? sizeObject.intValue() : 0;
+    sizeObject.clear();
+    if (!sized)
+        return false;
+    std::vector<int64_t> pairs;
+    readSubsectionPairs(dict, declaredSize, pairs);
+
+    int rowLength = widths[0] + widths[1] + widths[2];
+    uint8_t row[24];
+    xref->streamRestart();
+    Stream* data = xref->streamValue();
+    for (size_t p = 0; p + 1 < pairs.size(); p += 2) {
+        for (int64_t i = 0; i < pairs[p + 1]; ++i) {
+            if (data->read(row, rowLength) < rowLength)
+                return true;
+            // A type field of width 0 means type 1, an offset.
+            int64_t type = widths[0] ? fieldValue(row, widths[0]) : 1;
+            int64_t field2 = fieldValue(row + widths[0], widths[1]);
+            int64_t field3 = fieldValue(row + widths[0] + widths[1], widths[2]);
+            setStreamEntry(pairs[p] + i, static_cast<int>(type > 3 ? 3 : type), field2, field3,
+                           overrideFree);
+        }
+    }
+    return true;
+}
+
+// Type 0 is a free entry, 1 an object at an offset, 2 an object inside an
+// object stream (the stream's number and the object's index); any other type
+// reads as a reference to nothing, like a free entry. As in the classic
+// sections, the newest definition wins.
+void XrefTable::setStreamEntry(int64_t num, int type, int64_t field2, int64_t field3, bool overrideFree) {
+    if (num < 0 || num >= maxSize)
+        return;
+    if (num >= size)
+        resizeTo(static_cast<int>(num) + 1);
+    XrefEntry& entry = entries[num];
+    if (entry.offset >= 0 && !(overrideFree && !entry.inUse))
+        return;
+    if (type == 1) {
+        entry = XrefEntry{field2, clampedInt(field3), true, false, -1};
+    } else if (type == 2) {
+        if (field2 >= maxSize || field2 == num)
+            return;
+        entry = XrefEntry{field3, 0, true, false, static_cast<int>(field2)};
+    } else {
+        entry = XrefEntry{0, clampedInt(field3), false, false, -1};
+    }
+}
+
+// An object inside an object stream: looked for at its index, then among
+// all the stream's objects, then in the streams it extends.
+PdfObject* XrefTable::loadCompressedObject(int num, const XrefEntry& e, PdfObject* out) {
+    int index = e.offset > INT_MAX ? -1 : static_cast<int>(e.offset);
+    int streamNum = e.objectStream;
+    entries[num].loading = true;
+    ++loadDepth;
+    bool found = false;
+    for (int step = 0; step < maxExtendsChain && streamNum >= 0 && !found; ++step) {
+        ObjectStream* os = objectStreamOf(streamNum);
+        if (!os)
+            break;
+        streamNum = os->extendsNumber();
+        found = os->readObject(num, step == 0 ? index : -1, out);
+    }
+    if (!found)
+        out->setNull();
+    --loadDepth;
+    entries[num].loading = false;
+    return out;
+}
+
+// An object stream is decoded once and kept in the cache; one that cannot be
+// decoded is remembered as such, so its message comes once.
+ObjectStream* XrefTable::objectStreamOf(int streamNum) {
+    if (!objectStreams)
+        return nullptr;
+    if (ObjectStream* cached = objectStreams->find(streamNum))
+        return cached;
+    if (streamNum < 0 || streamNum >= size || objectStreams->hasFailed(streamNum))
+        return nullptr;
+    const XrefEntry& se = entries[streamNum];
+    ObjectStream* os = nullptr;
+    if (se.objectStream >= 0) {
+        reportError(-1, "Object stream %d lies inside another object stream", streamNum);
+    } else {
+        PdfObject stream;
+        loadObject(streamNum, se.generation, &stream);
+        os = ObjectStream::decode(streamNum, &stream);
+        stream.clear();
+    }
+    if (!os) {
+        objectStreams->noteFailure(streamNum);
+        return nullptr;
+    }
+    objectStreams->add(os);
+    return os;
+}
+
+// After the scan of a damaged file: the objects of every object stream found
+// join the table where no object of their own stands, and, when no trailer
+// gave the catalog, the last cross-reference stream with a Root serves as
+// the trailer. The objects found so far resolve while this runs, so that
+// indirect lengths can be read.
+bool XrefTable::addObjectsOfRebuiltStreams(bool wantTrailer) {
+    XrefTable* savedActive = activeXrefTable;
+    activeXrefTable = this;
+    bool tookTrailer = false;
+    int scanned = size;
+    for (int num = 0; num < scanned; ++num) {
+        if (!entries[num].inUse || entries[num].objectStream >= 0)
+            continue;
+        PdfObject obj;
+        loadObject(num, entries[num].generation, &obj);
+        if (obj.isTypedStream("ObjStm")) {
+            ObjectStream* os = objectStreamOf(num);
+            for (int i = 0; os && i < os->memberCount(); ++i) {
+                int member = os->memberNumber(i);
+                if (member >= maxSize || member == num)
+                    continue;
+                if (member >= size)
+                    resizeTo(member + 1);
+                if (!entries[member].inUse)
+                    entries[member] = XrefEntry{i, 0, true, false, num};
+            }
+        } else if (wantTrailer && obj.isTypedStream("XRef")) {
+            PdfObject root;
+            obj.streamGetDict()->rawValue("Root", &root);
+            if (root.isRef()) {
+                takeStreamDictAsTrailer(&obj);
+                rootNum = root.refNumber();
+                rootGen = root.refGeneration();
+                tookTrailer = true;
+            }
+            root.clear();
+        }
+        obj.clear();
+    }
+    activeXrefTable = savedActive;
+    return tookTrailer;
 }

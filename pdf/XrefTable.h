@@ -3,7 +3,8 @@
 // the document is opened: from the classic "xref" sections along the Prev
 // chain (the newest definition of an object wins), or, when those cannot be
 // read, by scanning the whole file line by line for "n g obj" headers and
-// "trailer" dictionaries. Cross-reference streams are not read; encrypted
+// "trailer" dictionaries. With -xrefstreams, cross-reference streams join the
+// Prev chain and objects are also found inside object streams. Encrypted
 // documents are refused, or, when asked for, opened if their user password
 // is empty, and their objects then decrypted as they are loaded.
 //
@@ -22,6 +23,8 @@
 #include <cstdio>
 
 class FileStream;
+class ObjectStream;
+class ObjectStreamCache;
 class PdfParser;
 class SecurityHandler;
 
@@ -30,6 +33,9 @@ struct XrefEntry {
     int generation;
     bool inUse;   // "n" entries and objects the rebuild found
     bool loading; // loadObject is reading this object right now
+    // For an object kept in an object stream: that stream's object number,
+    // and offset is the object's index in it. -1 for every other entry.
+    int objectStream;
 };
 
 class XrefTable {
@@ -75,6 +81,19 @@ private:
     void noteRebuiltObject(const char* line, int64_t pos);
     bool checkEncryption();
 
+    // Cross-reference and object streams (with -xrefstreams).
+    bool readNewestStreamTrailer(int64_t sectionOffset);
+    bool loadXrefStream(int64_t sectionOffset, PdfObject* out);
+    SectionResult readStreamSection(int64_t sectionOffset, int64_t* prevOffset, bool overrideFree);
+    bool readStreamEntries(PdfObject* xref, bool overrideFree);
+    void setStreamEntry(int64_t num, int type, int64_t field2, int64_t field3, bool overrideFree);
+    PdfObject* loadCompressedObject(int num, const XrefEntry& e, PdfObject* out);
+    ObjectStream* objectStreamOf(int streamNum);
+    bool addObjectsOfRebuiltStreams(bool wantTrailer);
+    void takeStreamDictAsTrailer(PdfObject* stream);
+    bool checkNewestTrailer();
+
+    static bool readObjectHeader(PdfParser* parser, int num, int gen);
     void resizeTo(int n);
     void dropEntries();
     // A parser over length bytes of the file from fileOffset (-1: to its
@@ -99,6 +118,7 @@ private:
     // Set when an encrypted document opened (only with -decrypt).
     SecurityHandler* security;
     int encryptNum; // the Encrypt dictionary's object, never decrypted; -1 when direct
+    ObjectStreamCache* objectStreams; // the decoded object streams (with -xrefstreams)
 };
 
 // The table through which references are resolved; none at start.

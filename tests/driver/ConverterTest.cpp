@@ -11,19 +11,20 @@ TEST(Converter, UsageText) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "skrivel version 0.22\n"
               "Usage: skrivel [options] <PDF-file> [<html-file>]\n"
-              "  -f <int>          : first page to convert\n"
-              "  -l <int>          : last page to convert\n"
-              "  -q                : don't print any messages or errors\n"
-              "  -h                : print usage information\n"
-              "  -help             : print usage information\n"
-              "  -p                : exchange .pdf links by .html\n"
-              "  -c                : generate complex document\n"
-              "  -css              : position the complex layout with CSS\n"
-              "  -i                : ignore images\n"
-              "  -noframes         : generate no frames\n"
-              "  -stdout           : use standard output\n"
-              "  -ext <string>     : set extension for images (in the Html-file) (default png)\n"
-              "  -decrypt          : open encrypted documents whose user password is empty\n");
+              "  -f <int>             : first page to convert\n"
+              "  -l <int>             : last page to convert\n"
+              "  -q                   : don't print any messages or errors\n"
+              "  -h                   : print usage information\n"
+              "  -help                : print usage information\n"
+              "  -p                   : exchange .pdf links by .html\n"
+              "  -c                   : generate complex document\n"
+              "  -css                 : position the complex layout with CSS\n"
+              "  -i                   : ignore images\n"
+              "  -noframes            : generate no frames\n"
+              "  -stdout              : use standard output\n"
+              "  -ext <string>        : set extension for images (in the Html-file) (default png)\n"
+              "  -decrypt             : open encrypted documents whose user password is empty\n"
+              "  -xrefstreams         : read cross-reference and object streams\n");
 }
 
 TEST(Converter, ExtensionFillsTheFieldBehindTheDot) {
