@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 int ByteString::capacityFor(int n) {
     if (n < 256)
@@ -25,24 +26,37 @@ ByteString::ByteString(const char* s) : ByteString(s, static_cast<int>(strlen(s)
 
 ByteString::ByteString(const char* p, int n) : length(n), bytes(new char[capacityFor(n)]) {
     if (n > 0)
-        memcpy(bytes, p, n);
+        memcpy(bytes.get(), p, n);
     bytes[n] = '\0';
 }
 
-ByteString::ByteString(const ByteString* other) : ByteString(other->bytes, other->length) {}
+ByteString::ByteString(const ByteString* other) : ByteString(other->bytes.get(), other->length) {}
 
-ByteString::~ByteString() { delete[] bytes; }
+// The source keeps a buffer of its own, so that it stays a usable string.
+ByteString::ByteString(ByteString&& other) : ByteString() {
+    std::swap(length, other.length);
+    std::swap(bytes, other.bytes);
+}
+
+ByteString& ByteString::operator=(ByteString&& other) {
+    if (this != &other) {
+        clear();
+        std::swap(length, other.length);
+        std::swap(bytes, other.bytes);
+    }
+    return *this;
+}
 
 // The only place a buffer is replaced: when the size for the new length
 // differs from the size for the old one. Shrinking keeps the buffer. The old
-// buffer is handed back for the caller to delete once the new bytes are in,
-// since they may come from the string itself (s->append(s)).
-char* ByteString::resizeFor(int newLength) {
+// buffer is handed back, to go once the new bytes are in, since they may
+// come from the string itself (s->append(s)).
+std::unique_ptr<char[]> ByteString::resizeFor(int newLength) {
     if (newLength <= length || capacityFor(newLength) == capacityFor(length))
         return nullptr;
-    char* replaced = bytes;
-    bytes = new char[capacityFor(newLength)];
-    memcpy(bytes, replaced, length + 1);
+    std::unique_ptr<char[]> replaced(new char[capacityFor(newLength)]);
+    memcpy(replaced.get(), bytes.get(), length + 1);
+    std::swap(bytes, replaced);
     return replaced;
 }
 
@@ -53,16 +67,15 @@ ByteString* ByteString::append(const char* s) { return append(s, static_cast<int
 ByteString* ByteString::append(const char* p, int n) {
     if (n <= 0)
         return this;
-    char* replaced = resizeFor(length + n);
-    memmove(bytes + length, p, n);
+    std::unique_ptr<char[]> replaced = resizeFor(length + n);
+    memmove(bytes.get() + length, p, n);
     length += n;
     bytes[length] = '\0';
-    delete[] replaced;
     return this;
 }
 
 ByteString* ByteString::append(const ByteString* other) {
-    return append(other->bytes, other->length);
+    return append(other->bytes.get(), other->length);
 }
 
 ByteString* ByteString::insert(int i, char c) { return insert(i, &c, 1); }
@@ -74,28 +87,28 @@ ByteString* ByteString::insert(int i, const char* s) {
 ByteString* ByteString::insert(int i, const char* p, int n) {
     if (n <= 0)
         return this;
-    char* replaced = resizeFor(length + n);
-    if (!replaced && p >= bytes && p <= bytes + length) {
+    std::unique_ptr<char[]> replaced = resizeFor(length + n);
+    char* content = bytes.get();
+    if (!replaced && p >= content && p <= content + length) {
         // Inserting a piece of the string itself into the buffer it lives in.
         ByteString piece(p, n);
-        return insert(i, piece.bytes, n);
+        return insert(i, piece.cString(), n);
     }
     // The terminating zero moves first, with the tail.
-    memmove(bytes + i + n, bytes + i, length - i + 1);
-    memmove(bytes + i, p, n);
+    memmove(content + i + n, content + i, length - i + 1);
+    memmove(content + i, p, n);
     length += n;
-    delete[] replaced;
     return this;
 }
 
 ByteString* ByteString::insert(int i, const ByteString* other) {
-    return insert(i, other->bytes, other->length);
+    return insert(i, other->bytes.get(), other->length);
 }
 
 ByteString* ByteString::erase(int i, int n) {
     if (n <= 0)
         return this;
-    memmove(bytes + i, bytes + i + n, length - i - n + 1);
+    memmove(bytes.get() + i, bytes.get() + i + n, length - i - n + 1);
     length -= n;
     return this;
 }
@@ -120,9 +133,18 @@ ByteString* ByteString::toLowerCase() {
     return this;
 }
 
-int ByteString::compare(const char* s) const { return strcmp(bytes, s); }
+int ByteString::compare(const char* s) const { return strcmp(bytes.get(), s); }
 
-int ByteString::compare(const ByteString* other) const { return strcmp(bytes, other->bytes); }
+int ByteString::compare(const ByteString* other) const {
+    return strcmp(bytes.get(), other->bytes.get());
+}
+
+ByteString* ByteString::appendDecimal(int n) {
+    ByteString* digits = decimalText(n);
+    append(digits);
+    delete digits;
+    return this;
+}
 
 ByteString* ByteString::decimalText(int n) {
     ByteString* text = new ByteString();

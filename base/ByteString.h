@@ -7,9 +7,14 @@
 // multiple of 8 (counting the terminating zero), longer ones to a multiple of
 // 256, and from geometricFrom (64 KiB) on the size doubles. Growing replaces
 // the buffer exactly when that size changes; shrinking never does. Indexes are not checked: callers keep them inside the content.
+//
 // A ByteString owns its buffer; copy() and decimalText() hand a new string to
-// the caller, who deletes it.
+// the caller, who deletes it. Strings are not copied implicitly (copy() says
+// so where it is meant), but they move: the target takes the buffer over and
+// the source is left an empty string.
 #pragma once
+
+#include <memory>
 
 class ByteString {
 public:
@@ -17,13 +22,14 @@ public:
     explicit ByteString(const char* s);
     ByteString(const char* p, int n);
     explicit ByteString(const ByteString* other);
-    ~ByteString();
 
     ByteString(const ByteString&) = delete;
     ByteString& operator=(const ByteString&) = delete;
+    ByteString(ByteString&& other);
+    ByteString& operator=(ByteString&& other);
 
     int getLength() const { return length; }
-    char* cString() const { return bytes; }
+    char* cString() const { return bytes.get(); }
     char byteAt(int i) const { return bytes[i]; }
     void setByteAt(int i, char c) { bytes[i] = c; }
 
@@ -31,6 +37,8 @@ public:
     ByteString* append(const char* s);
     ByteString* append(const char* p, int n);
     ByteString* append(const ByteString* other);
+    // Appends the decimalText of n.
+    ByteString* appendDecimal(int n);
 
     ByteString* insert(int i, char c);
     ByteString* insert(int i, const char* s);
@@ -56,8 +64,8 @@ public:
     int capacity() const { return capacityFor(length); }
 
 private:
-    char* resizeFor(int newLength);
+    std::unique_ptr<char[]> resizeFor(int newLength);
 
     int length;
-    char* bytes;
+    std::unique_ptr<char[]> bytes;
 };

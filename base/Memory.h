@@ -14,6 +14,11 @@ void* checkedRealloc(void* p, size_t n);
 void checkedFree(void* p);
 // A checkedAlloc copy of s with its terminating zero; free with checkedFree.
 char* copyCString(const char* s);
+// Lets a std::unique_ptr own a checkedAlloc block:
+// std::unique_ptr<int[], CheckedFree> table(static_cast<int*>(checkedAlloc(n)));
+struct CheckedFree {
+    void operator()(void* p) const { checkedFree(p); }
+};
 
 // Prints "Out of memory\n" on standard error and ends the program with status
 // 1. The converter also makes it the handler of a failed object allocation,

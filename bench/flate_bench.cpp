@@ -5,10 +5,10 @@
 //
 // Prints "bytes seconds" for the fastest of REPEATS full passes. Built and run
 // by flate_bench.py; not part of the build.
+#include "bench/fastest_pass.h"
 #include "stream/FileStream.h"
 #include "stream/FlateStream.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,25 +27,12 @@ int main(int argc, char** argv) {
     for (int i = 0; argc == 7 && i < 4; ++i)
         params[i] = atoi(argv[3 + i]);
 
-    double best = 1e30;
-    long long bytes = 0;
-    unsigned sum = 0;
-    for (int r = 0; r < repeats; ++r) {
+    printFastestPass(repeats, [&] {
         PdfObject none;
         none.setNull();
-        Stream* stream = new FlateStream(new FileStream(file, 0, -1, &none), params[0], params[1],
-                                         params[2], params[3]);
-        auto start = std::chrono::steady_clock::now();
-        stream->restart();
-        bytes = 0;
-        for (int c; (c = stream->getNextChar()) >= 0; ++bytes)
-            sum += static_cast<unsigned>(c);
-        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        if (took.count() < best)
-            best = took.count();
-        delete stream;
-    }
-    printf("%lld %.6f %u\n", bytes, best, sum);
+        return new FlateStream(new FileStream(file, 0, -1, &none), params[0], params[1], params[2],
+                               params[3]);
+    });
     fclose(file);
     return 0;
 }

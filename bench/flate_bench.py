@@ -28,20 +28,20 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
 
 from flatedata import image_like, text_like  # noqa: E402
 
-LIBRARIES = ["stream", "pdf", "base", "content", "fonts", "html"]
+LIBRARIES = ["stream", "pdf", "crypto", "base", "content", "fonts", "html"]
 
 
-def build(build_dir, jobs):
+def build(build_dir, jobs, harness_name="flate_bench"):
     subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja",
                     "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF"],
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build_dir, "-j", str(jobs)] +
                    sum((["--target", "skrivel_" + lib] for lib in LIBRARIES), []),
                    check=True, stdout=subprocess.DEVNULL)
-    harness = os.path.join(build_dir, "flate_bench")
+    harness = os.path.join(build_dir, harness_name)
     archives = [os.path.join(build_dir, lib, "libskrivel_%s.a" % lib) for lib in LIBRARIES]
     subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-O2", "-I", ROOT,
-                    os.path.join(HERE, "flate_bench.cpp"), "-o", harness,
+                    os.path.join(HERE, harness_name + ".cpp"), "-o", harness,
                     "-Wl,--start-group"] + archives + ["-Wl,--end-group"], check=True)
     return harness
 

@@ -13,7 +13,6 @@ namespace {
 bool firstElementIs(PdfObject* array, const char* name) {
     PdfObject first;
     bool match = array->arrayItem(0, &first)->hasName(name);
-    first.clear();
     return match;
 }
 
@@ -32,7 +31,6 @@ ColorSpaceInfo::ColorSpaceInfo(PdfObject* obj) {
         space = obj->arrayItem(2, &alternate);
         PdfObject function;
         tintFunction = new PdfFunction(obj->arrayItem(3, &function));
-        function.clear();
         if (!tintFunction->isValid()) {
             delete tintFunction;
             tintFunction = nullptr;
@@ -51,13 +49,11 @@ ColorSpaceInfo::ColorSpaceInfo(PdfObject* obj) {
         valid = (base.isName() ? setModelFromName(&base)
                                : base.isArray() && setModelFromArray(&base)) &&
                 readIndexed(space);
-        base.clear();
     } else if (space->isArray()) {
         valid = setModelFromArray(space);
     } else {
         valid = false;
     }
-    alternate.clear();
 }
 
 ColorSpaceInfo::~ColorSpaceInfo() {
@@ -121,7 +117,6 @@ bool ColorSpaceInfo::readIndexed(PdfObject* array) {
     bool haveIndex = hival.isInt() && hival.intValue() >= 0;
     if (haveIndex)
         maxIndex = hival.intValue();
-    hival.clear();
     if (!haveIndex)
         return false;
 
@@ -135,7 +130,6 @@ bool ColorSpaceInfo::readIndexed(PdfObject* array) {
         readLookupString(&table, wanted);
     else
         ok = false;
-    table.clear();
     return ok;
 }
 

@@ -318,7 +318,7 @@ void ContentInterpreter::runOperators(FILE* file) {
             reportError(currentPosition(), "Too many args in content stream");
             obj.clear();
         } else {
-            args[numArgs++] = obj;
+            args[numArgs++] = std::move(obj);
         }
         parser->readObject(&obj);
     }
@@ -1031,7 +1031,8 @@ void ContentInterpreter::drawImageXObject(Stream* str, bool inlineImage) {
               bitsObj.isInt();
     if (ok && maskObj.isBool() && maskObj.boolValue()) {
         bool invert = false;
-        if (bitsObj.intValue() != 1) {
+        if (bitsObj.intValue() != 1 ||
+            !OutputDev::isPlausibleImageSize(widthObj.intValue(), heightObj.intValue(), 1)) {
             ok = false;
         } else if (decodeObj.isArray()) {
             PdfObject first;
@@ -1050,7 +1051,7 @@ void ContentInterpreter::drawImageXObject(Stream* str, bool inlineImage) {
             PdfObject found;
             if (findColorSpaceResource(spaceObj.nameText(), &found)) {
                 spaceObj.clear();
-                spaceObj = found;
+                spaceObj = std::move(found);
             } else {
                 found.clear();
             }
@@ -1061,7 +1062,9 @@ void ContentInterpreter::drawImageXObject(Stream* str, bool inlineImage) {
             ok = false;
         } else {
             ImageColorMap* map = new ImageColorMap(bitsObj.intValue(), &decodeObj, space);
-            if (map->isValid())
+            if (map->isValid() &&
+                OutputDev::isPlausibleImageSize(widthObj.intValue(), heightObj.intValue(),
+                                                map->componentsPerPixel()))
                 device->drawColorImage(state, str, widthObj.intValue(), heightObj.intValue(), map,
                                        inlineImage);
             else

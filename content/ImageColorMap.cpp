@@ -42,8 +42,6 @@ bool ImageColorMap::readDecode(PdfObject* decode) {
             decodeLow[i] = low.numberValue();
             decodeSpan[i] = high.numberValue() - low.numberValue();
         }
-        low.clear();
-        high.clear();
         if (!numbers)
             return false;
     }

@@ -1,6 +1,7 @@
 #include "content/OutputDev.h"
 
 #include "content/ImageColorMap.h"
+#include "stream/ImageSampleReader.h"
 #include "stream/Stream.h"
 
 #include <climits>
@@ -125,6 +126,13 @@ long long OutputDev::colorImageByteCount(int width, int height, int components, 
     if (width <= 0 || components <= 0 || bits <= 0)
         return 0;
     return rowBytes(saturatedProduct(saturatedProduct(width, components), bits), height);
+}
+
+bool OutputDev::isPlausibleImageSize(int width, int height, int components) {
+    if (width <= 0 || height <= 0 || components <= 0)
+        return false;
+    return static_cast<long long>(width) * height <= maxImagePixels &&
+           static_cast<long long>(width) * components <= ImageSampleReader::maxRowValues;
 }
 
 void OutputDev::skipImageData(Stream* str, long long byteCount) {

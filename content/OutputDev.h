@@ -120,6 +120,12 @@ public:
     // computed without overflow for any int arguments.
     static long long maskImageByteCount(int width, int height);
     static long long colorImageByteCount(int width, int height, int components, int bits);
+    // An image of at least one sample each way, at most maxImagePixels
+    // pixels and rows that the sample reader can hold; anything else cannot
+    // be a real image, and would make files out of all proportion to the
+    // data behind them.
+    static bool isPlausibleImageSize(int width, int height, int components);
+    static constexpr long long maxImagePixels = 1LL << 28;
 
 protected:
     // Restarts str and discards up to byteCount bytes, stopping early at the

@@ -20,7 +20,6 @@ bool readNumbers(PdfObject* array, double* out, int n, const char* message) {
         bool isNumber = item.isNumber();
         if (isNumber)
             out[i] = item.numberValue();
-        item.clear();
         if (!isNumber) {
             reportError(-1, "%s", message);
             return false;
@@ -103,7 +102,6 @@ bool PdfFunction::read(PdfObject* obj) {
     PdfObject type;
     dict->value("FunctionType", &type);
     bool sampled = type.isInt() && type.intValue() == 0;
-    type.clear();
     bool ok = false;
     if (!sampled) {
         reportError(-1, "Unknown function type");
@@ -111,7 +109,6 @@ bool PdfFunction::read(PdfObject* obj) {
         PdfObject bitsObj;
         dict->value("BitsPerSample", &bitsObj);
         int bits = bitsObj.isInt() ? bitsObj.intValue() : 0;
-        bitsObj.clear();
         // 2^bits - 1 must be a positive whole number that a 64-bit value holds.
         if (bits < 1 || bits > 32)
             reportError(-1, "Function has missing or invalid BitsPerSample");
@@ -139,7 +136,6 @@ bool PdfFunction::readDomain(PdfDict* dict) {
                 reportError(-1, "Illegal value in function domain array");
         }
     }
-    array.clear();
     return ok;
 }
 
@@ -157,7 +153,6 @@ bool PdfFunction::readRange(PdfDict* dict) {
             ok = readNumbers(&array, &range[0][0], 2 * outputs,
                              "Illegal value in function range array");
     }
-    array.clear();
     return ok;
 }
 
@@ -179,9 +174,7 @@ bool PdfFunction::readSize(PdfDict* dict) {
             size = item.intValue();
         else
             reportError(-1, "Illegal value in function size array");
-        item.clear();
     }
-    array.clear();
     return ok;
 }
 
@@ -194,14 +187,12 @@ bool PdfFunction::readEncodeAndDecode(PdfDict* dict) {
     dict->value("Encode", &array);
     if (array.isArray() && array.arrayCount() == 2 * inputs)
         ok = readNumbers(&array, encode, 2 * inputs, "Illegal value in function encode array");
-    array.clear();
     if (!ok)
         return false;
     dict->value("Decode", &array);
     if (array.isArray() && array.arrayCount() == 2 * outputs)
         ok = readNumbers(&array, &decode[0][0], 2 * outputs,
                          "Illegal value in function decode array");
-    array.clear();
     return ok;
 }
 

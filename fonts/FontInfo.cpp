@@ -123,7 +123,6 @@ bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
     ref.resolve(&stream);
     if (!stream.isStream()) {
         reportError(-1, "Embedded font file is not a stream");
-        stream.clear();
         return false;
     }
     size_t capacity = 0;
@@ -137,30 +136,27 @@ bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
         }
         program->bytes[program->length++] = static_cast<unsigned char>(c);
     }
-    stream.clear();
     return true;
 }
 
 } // namespace
 
 FontInfo::FontInfo(const char* tagText, int num, int gen, PdfDict* dict)
-    : tag(new ByteString(tagText)), idNum(num), idGen(gen), name(nullptr), standardIndex(-1),
-      kind(kindOther), flags(flagSerif), programNum(-1), programGen(-1), externalPath(nullptr),
-      encoding(nullptr) {
+    : tag(tagText), idNum(num), idGen(gen), standardIndex(-1), kind(kindOther), flags(flagSerif),
+      programNum(-1), programGen(-1) {
     for (double& w : widths)
         w = 0;
     PdfObject baseFont;
     dict->value("BaseFont", &baseFont);
     if (baseFont.isName()) {
-        name = new ByteString(baseFont.nameText());
+        name.reset(new ByteString(baseFont.nameText()));
         standardIndex = findStandardFont(name->cString(), name->getLength());
     }
-    baseFont.clear();
 
     readKind(dict);
-    if (kind == kindTrueType && hasBytes(name, "Arial"))
+    if (kind == kindTrueType && hasBytes(name.get(), "Arial"))
         flags = 0;
-    else if (kind == kindTrueType && hasBytes(name, "CourierNew"))
+    else if (kind == kindTrueType && hasBytes(name.get(), "CourierNew"))
         flags = flagFixedPitch;
     readDescriptor(dict);
     if (kind == kindType1 && name)
@@ -172,13 +168,6 @@ FontInfo::FontInfo(const char* tagText, int num, int gen, PdfDict* dict)
         readEncoding(dict);
         readWidths(dict);
     }
-}
-
-FontInfo::~FontInfo() {
-    delete tag;
-    delete name;
-    delete externalPath;
-    delete encoding;
 }
 
 const char* FontInfo::glyphNameOf(int code) const {
@@ -198,7 +187,6 @@ void FontInfo::readKind(PdfDict* dict) {
     PdfObject subtype;
     dict->value("Subtype", &subtype);
     kind = kindFromSubtype(subtype);
-    subtype.clear();
 }
 
 // The descriptor may replace the flags and name the embedded program: the
@@ -207,22 +195,18 @@ void FontInfo::readKind(PdfDict* dict) {
 void FontInfo::readDescriptor(PdfDict* dict) {
     PdfObject descriptor;
     dict->value("FontDescriptor", &descriptor);
-    if (!descriptor.isDict()) {
-        descriptor.clear();
+    if (!descriptor.isDict())
         return;
-    }
     PdfObject value;
     descriptor.dictLookup("Flags", &value);
     if (value.isInt())
         flags = value.intValue();
-    value.clear();
     if (kind == kindType1) {
         descriptor.dictLookupRaw("FontFile", &value);
         if (value.isRef()) {
             programNum = value.refNumber();
             programGen = value.refGeneration();
         }
-        value.clear();
     }
     if (programNum < 0 && kind == kindTrueType) {
         descriptor.dictLookupRaw("FontFile2", &value);
@@ -230,7 +214,6 @@ void FontInfo::readDescriptor(PdfDict* dict) {
             programNum = value.refNumber();
             programGen = value.refGeneration();
         }
-        value.clear();
     }
     if (programNum < 0) {
         descriptor.dictLookupRaw("FontFile3", &value);
@@ -243,33 +226,27 @@ void FontInfo::readDescriptor(PdfDict* dict) {
                 PdfObject subtype;
                 program.streamGetDict()->value("Subtype", &subtype);
                 kind = kindFromSubtype(subtype);
-                subtype.clear();
             }
-            program.clear();
         }
-        value.clear();
     }
-    descriptor.clear();
 }
 
 // Each directory of the font path is tried with the name as it is, then
 // with ".pfb", then with ".pfa"; the first regular file that opens wins.
 void FontInfo::findExternalFile() {
-    if (!isSafeFileName(name))
+    if (!isSafeFileName(name.get()))
         return;
     for (ByteString* const* dir = fontSearchPath(); *dir; ++dir) {
-        ByteString* path = joinPath((*dir)->copy(), name->cString());
+        std::unique_ptr<ByteString> path(joinPath((*dir)->copy(), name->cString()));
         if (!canOpenRegularFile(path->cString())) {
             path->append(".pfb");
             if (!canOpenRegularFile(path->cString())) {
                 path->erase(path->getLength() - 4, 4)->append(".pfa");
-                if (!canOpenRegularFile(path->cString())) {
-                    delete path;
+                if (!canOpenRegularFile(path->cString()))
                     continue;
-                }
             }
         }
-        externalPath = path;
+        externalPath = std::move(path);
         return;
     }
 }
@@ -285,10 +262,8 @@ void FontInfo::readFontMatrix(PdfDict* dict) {
             array.arrayItem(i, &element);
             if (element.isNumber())
                 matrix[i] = element.numberValue();
-            element.clear();
         }
     }
-    array.clear();
 }
 
 // The named base encoding first, then the program's own encoding, then the
@@ -302,23 +277,22 @@ void FontInfo::readEncoding(PdfDict* dict) {
     else
         encodingEntry.duplicate(&base);
     if (base.hasName("MacRomanEncoding"))
-        encoding = macRomanEncoding.copy();
+        encoding.reset(macRomanEncoding.copy());
     else if (base.hasName("WinAnsiEncoding"))
-        encoding = winAnsiEncoding.copy();
+        encoding.reset(winAnsiEncoding.copy());
     else if (base.hasName("StandardEncoding"))
-        encoding = standardLatinEncoding.copy();
-    base.clear();
+        encoding.reset(standardLatinEncoding.copy());
 
     if ((kind == kindType1 || kind == kindType1C) && (externalPath || programNum >= 0))
         takeProgramEncoding();
 
     if (!encoding) {
         if (standardIndex >= 0)
-            encoding = standardFonts[standardIndex].encoding->copy();
+            encoding.reset(standardFonts[standardIndex].encoding->copy());
         else if (kind == kindTrueType)
-            encoding = macRomanEncoding.copy();
+            encoding.reset(macRomanEncoding.copy());
         else
-            encoding = standardLatinEncoding.copy();
+            encoding.reset(standardLatinEncoding.copy());
     }
 
     if (encodingEntry.isDict()) {
@@ -326,27 +300,24 @@ void FontInfo::readEncoding(PdfDict* dict) {
         encodingEntry.dictLookup("Differences", &differences);
         if (differences.isArray())
             applyDifferences(&differences);
-        differences.clear();
     }
-    encodingEntry.clear();
 }
 
 // The program is read and parsed even when the dictionary already named an
 // encoding; its own encoding is used only when none exists yet.
 void FontInfo::takeProgramEncoding() {
     ProgramBytes program;
-    bool read = externalPath ? readExternalProgram(externalPath, &program)
+    bool read = externalPath ? readExternalProgram(externalPath.get(), &program)
                              : readEmbeddedProgram(programNum, programGen, &program);
     if (!read)
         return;
-    FontFile* file = nullptr;
+    std::unique_ptr<FontFile> file;
     if (kind == kindType1)
-        file = new Type1FontFile(program.bytes, program.length);
+        file.reset(new Type1FontFile(program.bytes, program.length));
     else
-        file = new Type1CFontFile(program.bytes, program.length);
+        file.reset(new Type1CFontFile(program.bytes, program.length));
     if (!encoding)
-        encoding = file->builtInEncoding(true);
-    delete file;
+        encoding.reset(file->builtInEncoding(true));
 }
 
 // An integer moves the code counter; a name goes to the counter's code and
@@ -366,7 +337,6 @@ void FontInfo::applyDifferences(const PdfObject* differences) {
             reportError(-1, "Wrong type in font encoding resource differences (%s)",
                         element.kindName());
         }
-        element.clear();
     }
 }
 
@@ -394,21 +364,17 @@ void FontInfo::useStandardWidths() {
 bool FontInfo::readWidthsArray(PdfDict* dict) {
     PdfObject array;
     dict->value("Widths", &array);
-    if (!array.isArray()) {
-        array.clear();
+    if (!array.isArray())
         return false;
-    }
     PdfObject value;
     int64_t firstChar = 0;
     int64_t lastChar = 255;
     dict->value("FirstChar", &value);
     if (value.isInt())
         firstChar = value.intValue();
-    value.clear();
     dict->value("LastChar", &value);
     if (value.isInt())
         lastChar = value.intValue();
-    value.clear();
     double scale = kind == kindType3 ? matrix[0] : 0.001;
     int64_t from = firstChar > 0 ? firstChar : 0;
     int64_t to = lastChar < 255 ? lastChar : 255;
@@ -420,9 +386,7 @@ bool FontInfo::readWidthsArray(PdfDict* dict) {
         array.arrayItem(static_cast<int>(i), &element);
         if (element.isNumber())
             widths[code] = element.numberValue() * scale;
-        element.clear();
     }
-    array.clear();
     return true;
 }
 
@@ -467,13 +431,8 @@ void FontInfo::readType0(PdfDict* dict) {
         } else {
             reportError(-1, "Unknown Type 0 character set");
         }
-        registry.clear();
-        ordering.clear();
     }
-    systemInfo.clear();
-    descendant.clear();
-    descendants.clear();
-    encoding = new GlyphEncoding();
+    encoding.reset(new GlyphEncoding());
     if (!readWidthsArray(dict))
         useSubstitutionWidths();
 }

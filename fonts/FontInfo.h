@@ -14,6 +14,8 @@
 #include "base/ByteString.h"
 #include "fonts/GlyphEncoding.h"
 
+#include <memory>
+
 class PdfDict;
 class PdfObject;
 
@@ -39,17 +41,16 @@ public:
 
     // The dictionary stays the caller's; (num, gen) is its reference.
     FontInfo(const char* tag, int num, int gen, PdfDict* dict);
-    ~FontInfo();
 
     FontInfo(const FontInfo&) = delete;
     FontInfo& operator=(const FontInfo&) = delete;
 
-    bool matchesTag(const char* text) const { return tag->compare(text) == 0; }
-    const ByteString* getTag() const { return tag; }
+    bool matchesTag(const char* text) const { return tag.compare(text) == 0; }
+    const ByteString* getTag() const { return &tag; }
     int getObjectNumber() const { return idNum; }
     int getGeneration() const { return idGen; }
     // The BaseFont name exactly as written; null when there is none.
-    const ByteString* baseFontName() const { return name; }
+    const ByteString* baseFontName() const { return name.get(); }
     int fontKind() const { return kind; }
     int getFlags() const { return flags; }
     bool isFixedPitch() const { return flags & flagFixedPitch; }
@@ -62,9 +63,9 @@ public:
     int embeddedProgramNumber() const { return programNum; }
     int embeddedProgramGeneration() const { return programGen; }
     // Path of a font file found on the font path; null when none was.
-    const ByteString* externalFile() const { return externalPath; }
+    const ByteString* externalFile() const { return externalPath.get(); }
 
-    const GlyphEncoding* fontEncoding() const { return encoding; }
+    const GlyphEncoding* fontEncoding() const { return encoding.get(); }
     // The encoding's name for a code, or null.
     const char* glyphNameOf(int code) const;
     // Advance of a byte code (only its low eight bits count).
@@ -91,17 +92,17 @@ private:
     void useSubstitutionWidths();
     void useStandardWidths();
 
-    ByteString* tag;
+    ByteString tag;
     int idNum;
     int idGen;
-    ByteString* name;
+    std::unique_ptr<ByteString> name;
     int standardIndex; // entry in the standard-font table, or -1
     int kind;
     int flags;
     int programNum;
     int programGen;
-    ByteString* externalPath;
+    std::unique_ptr<ByteString> externalPath;
     double matrix[6];
-    GlyphEncoding* encoding;
+    std::unique_ptr<GlyphEncoding> encoding;
     double widths[256];
 };

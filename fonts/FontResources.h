@@ -6,12 +6,13 @@
 
 #include "fonts/FontInfo.h"
 
+#include <memory>
+
 class PdfDict;
 
 class FontResources {
 public:
     explicit FontResources(PdfDict* fontDict);
-    ~FontResources();
 
     FontResources(const FontResources&) = delete;
     FontResources& operator=(const FontResources&) = delete;
@@ -20,9 +21,9 @@ public:
     FontInfo* findFont(const char* tag) const;
     int count() const { return fontCount; }
     // Entry i in dictionary order; null for an entry that was refused.
-    FontInfo* fontAt(int i) const { return fonts[i]; }
+    FontInfo* fontAt(int i) const { return fonts[i].get(); }
 
 private:
-    FontInfo** fonts;
+    std::unique_ptr<std::unique_ptr<FontInfo>[]> fonts;
     int fontCount;
 };

@@ -144,13 +144,9 @@ Type1CFontFile::Number Type1CFontFile::readNumber(const unsigned char* buffer, s
 }
 
 Type1CFontFile::Type1CFontFile(const unsigned char* data, size_t dataLength)
-    : buffer(data), length(dataLength), name(nullptr) {
+    : buffer(data), length(dataLength) {
     strings = {false, 0, 0, 0, 0, 0};
     parse();
-}
-
-Type1CFontFile::~Type1CFontFile() {
-    checkedFree(name);
 }
 
 // The header's third byte is its size; the Name, Top DICT and String
@@ -164,8 +160,8 @@ void Type1CFontFile::parse() {
         return;
     if (indexElement(buffer, length, names, 0, &start, &end)) {
         size_t n = end - start < maxStringName ? end - start : maxStringName;
-        name = static_cast<char*>(checkedAlloc(n + 1));
-        memcpy(name, buffer + start, n);
+        name.reset(static_cast<char*>(checkedAlloc(n + 1)));
+        memcpy(name.get(), buffer + start, n);
         name[n] = '\0';
     }
     Index topDicts = readIndex(buffer, length, names.end);
@@ -189,9 +185,8 @@ void Type1CFontFile::parse() {
     int glyphCount = 0;
     if (top.charStrings > 0 && hasBytes(length, static_cast<size_t>(top.charStrings), 2))
         glyphCount = static_cast<int>(readCard(buffer + top.charStrings, 2));
-    int* identifiers = readCharset(top.charset, glyphCount);
-    readOwnEncoding(static_cast<size_t>(top.encoding), identifiers, glyphCount);
-    checkedFree(identifiers);
+    std::unique_ptr<int[], CheckedFree> identifiers(readCharset(top.charset, glyphCount));
+    readOwnEncoding(static_cast<size_t>(top.encoding), identifiers.get(), glyphCount);
 }
 
 // Operands pile up until an operator byte; only the three offsets matter.

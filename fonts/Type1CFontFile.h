@@ -9,15 +9,17 @@
 
 #include "fonts/FontFile.h"
 
+#include "base/Memory.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class Type1CFontFile : public FontFile {
 public:
     Type1CFontFile(const unsigned char* buffer, size_t length);
-    ~Type1CFontFile() override;
 
-    const char* getName() const override { return name; }
+    const char* getName() const override { return name.get(); }
 
     // One INDEX structure: `count` elements whose offsets (of `offsetSize`
     // bytes each) are relative to the byte before the data. `end` is the
@@ -66,5 +68,5 @@ private:
     const unsigned char* buffer;
     size_t length;
     Index strings;
-    char* name;
+    std::unique_ptr<char[], CheckedFree> name;
 };

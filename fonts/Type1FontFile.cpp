@@ -97,13 +97,9 @@ void skipSegmentHeader(const unsigned char** text, size_t* length) {
 
 } // namespace
 
-Type1FontFile::Type1FontFile(const unsigned char* buffer, size_t length) : name(nullptr) {
+Type1FontFile::Type1FontFile(const unsigned char* buffer, size_t length) {
     skipSegmentHeader(&buffer, &length);
     parse(buffer, length);
-}
-
-Type1FontFile::~Type1FontFile() {
-    checkedFree(name);
 }
 
 void Type1FontFile::parse(const unsigned char* text, size_t length) {
@@ -130,7 +126,7 @@ void Type1FontFile::readFontName(const unsigned char* line, size_t length) {
     copy.token(" \t\r\n");
     char* value = copy.token(" \t\r\n");
     if (value && value[0] == '/' && value[1] != '\0')
-        name = copyCString(value + 1);
+        name.reset(copyCString(value + 1));
 }
 
 // The array line itself counts as the first of the lines read. A "dup" line

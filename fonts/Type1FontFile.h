@@ -7,14 +7,16 @@
 
 #include "fonts/FontFile.h"
 
+#include "base/Memory.h"
+
 #include <cstddef>
+#include <memory>
 
 class Type1FontFile : public FontFile {
 public:
     Type1FontFile(const unsigned char* buffer, size_t length);
-    ~Type1FontFile() override;
 
-    const char* getName() const override { return name; }
+    const char* getName() const override { return name.get(); }
 
 private:
     void parse(const unsigned char* text, size_t length);
@@ -23,5 +25,5 @@ private:
     // encoding exists afterwards whatever the lines held.
     void readEncodingArray(const unsigned char* text, size_t length);
 
-    char* name;
+    std::unique_ptr<char[], CheckedFree> name;
 };

@@ -31,6 +31,8 @@ public:
     HtmlFont(const ByteString* name, int size, const TextColor& colour);
     HtmlFont(const HtmlFont& other);
     HtmlFont& operator=(const HtmlFont& other);
+    HtmlFont(HtmlFont&&) = default;
+    HtmlFont& operator=(HtmlFont&&) = default;
     ~HtmlFont() = default;
 
     // Equal size, family and colour; the name and the style bits do not count.

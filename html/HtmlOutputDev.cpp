@@ -3,9 +3,13 @@
 #include "base/ByteString.h"
 #include "base/ErrorReport.h"
 #include "base/Settings.h"
+#include "content/GraphicsState.h"
 #include "html/FrameSet.h"
 #include "html/HtmlLink.h"
 #include "html/HtmlFont.h"
+#include "html/Image.h"
+#include "html/ImageFiles.h"
+#include "html/ImageRows.h"
 #include "html/Latin1Text.h"
 #include "html/LinkScheme.h"
 #include "html/OutputPaths.h"
@@ -13,10 +17,12 @@
 #include "html/PageText.h"
 #include "html/StateFont.h"
 #include "html/StatusStream.h"
+#include "html/Truncate.h"
 #include "pdf/DocCatalog.h"
 #include "pdf/LinkAction.h"
 #include "pdf/LinkAnnotation.h"
 #include "pdf/LinkDestination.h"
+#include "stream/DCTStream.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +31,9 @@
 
 HtmlOutputDev::HtmlOutputDev(const char* outputBase)
     : pageText(nullptr), hexGlyphNames(false), ready(true), writeFailure(false), pageCounter(1),
-      basePath(new ByteString(outputBase)), baseFileName(fileNamePart(basePath)) {
+      imageCounter(1), basePath(new ByteString(outputBase)), baseFileName(fileNamePart(basePath)) {
     HtmlFont::fontScale = settings.scale;
+    Image::setImageScale(settings.scale);
     if (baseFileName->getLength() == 0) {
         // Every output name is made from the file part: without one there is
         // nothing to write to, and the run ends here as a failed one.
@@ -91,8 +98,10 @@ void HtmlOutputDev::openImageLog() {
     delete logName;
 }
 
-void HtmlOutputDev::beginPage(int pageNumber, GraphicsState*) {
+void HtmlOutputDev::beginPage(int pageNumber, GraphicsState* state) {
     pageText->clear();
+    if (state)
+        pageText->setPageBox(state->getPageWidth(), state->getPageHeight());
     if (framesWanted() && indexFile.isOpen())
         FrameSet::writeIndexEntry(&indexFile, baseFileName, pageNumber, settings.complexLayout);
     selectPageDocument(pageNumber);
@@ -158,6 +167,88 @@ void HtmlOutputDev::drawCharacter(GraphicsState* state, double x, double y, doub
                                   unsigned char code) {
     if (state)
         pageText->addCharacter(state, x, y, dx, dy, code);
+}
+
+void HtmlOutputDev::drawMaskImage(GraphicsState* state, Stream* str, int width, int height,
+                                  bool invert, bool inlineImage) {
+    if (!extractImage(state, str, width, height, nullptr, inlineImage))
+        OutputDev::drawMaskImage(state, str, width, height, invert, inlineImage);
+}
+
+void HtmlOutputDev::drawColorImage(GraphicsState* state, Stream* str, int width, int height,
+                                   ImageColorMap* map, bool inlineImage) {
+    if (!extractImage(state, str, width, height, map, inlineImage))
+        OutputDev::drawColorImage(state, str, width, height, map, inlineImage);
+}
+
+namespace {
+// A device measure as the int of an image record: plus 0.5, fraction dropped.
+int roundedMeasure(double v) {
+    return truncatedInt(v + 0.5);
+}
+} // namespace
+
+// Writes the image's file and records it; a mask has no colour map. False
+// when the data was left unread: no file is wanted, or none could be made.
+bool HtmlOutputDev::extractImage(GraphicsState* state, Stream* str, int width, int height,
+                                 ImageColorMap* map, bool inlineImage) {
+    if (settings.ignoreImages || !state)
+        return false;
+    DCTStream* jpeg = dynamic_cast<DCTStream*>(str);
+    if (!jpeg && !settings.complexLayout)
+        return false;
+
+    // The unit square of image space, whichever way the matrix turns it:
+    // the record holds its top-left corner and positive sizes.
+    double x0, y0, w0, h0;
+    state->mapPoint(0, 0, &x0, &y0);
+    state->mapVector(1, 1, &w0, &h0);
+    if (!(w0 > 0)) {
+        x0 += w0;
+        w0 = -w0;
+    }
+    if (!(h0 > 0)) {
+        y0 += h0;
+        h0 = -h0;
+    }
+
+    ByteString* number = (new ByteString("-"))->appendDecimal(pageCounter)->append('_');
+    number->appendDecimal(imageCounter++);
+    ByteString* path = basePath->copy()->append(number);
+    ByteString* htmlName = baseFileName->copy()->append(number);
+    delete number;
+    if (jpeg) {
+        path->append(".jpg");
+        htmlName->append(".jpg");
+    } else {
+        path->append(map ? ".ppm" : ".pbm");
+        htmlName->append(settings.imageExtension);
+        ByteString* logLine = fileNamePart(path)->append('\n');
+        imageLog.write(logLine);
+        delete logLine;
+    }
+
+    HtmlFile file;
+    bool written = file.open(path->cString(), "wb");
+    if (!written) {
+        reportError(-1, "Couldn't open image file '%s'", path->cString());
+    } else {
+        if (jpeg) {
+            ImageFiles::copyJpeg(&file, jpeg->innerStream(), inlineImage);
+        } else if (map) {
+            ColorRows rows(str, width, map);
+            ImageFiles::writePpm(&file, width, height, &rows);
+        } else {
+            MaskRows rows(str, width);
+            ImageFiles::writePbm(&file, width, height, &rows);
+        }
+        closeFile(&file, false);
+        pageText->addImage(Image(htmlName, roundedMeasure(w0), roundedMeasure(h0),
+                                 roundedMeasure(x0), roundedMeasure(y0)));
+    }
+    delete path;
+    delete htmlName;
+    return written;
 }
 
 namespace {

@@ -13,6 +13,13 @@
 // its copy of the base. Nothing is written to a page document before
 // finishPage, so links handed over after the content still reach the page.
 //
+// Images are written to files of their own while the page runs: JPEG data
+// as stored in every layout, masks as PBM and other images as PPM files in
+// the complex layout only, each named after the base, the page's ordinal in
+// the run and the image's number in the run (B-2_5.jpg), and recorded for
+// the page's img elements; the PBM and PPM files are listed in the image
+// log. An inline image's data is always read to its end (or skipped), so
+// that the content goes on behind it.
 // A link becomes an area in device units and an href: a page of this run's
 // page documents for a destination in this document, the file name (with
 // "-p" a .pdf name turned into .html, with the page as anchor) for another
@@ -44,6 +51,10 @@ public:
     void endText(GraphicsState* state) override;
     void drawCharacter(GraphicsState* state, double x, double y, double dx, double dy,
                        unsigned char code) override;
+    void drawMaskImage(GraphicsState* state, Stream* str, int width, int height, bool invert,
+                       bool inlineImage) override;
+    void drawColorImage(GraphicsState* state, Stream* str, int width, int height,
+                        ImageColorMap* map, bool inlineImage) override;
     void addLink(LinkAnnotation* link, DocCatalog* catalog) override;
 
     virtual bool isReady() const { return ready; }
@@ -69,6 +80,8 @@ private:
     void openImageLog();
     void selectPageDocument(int pageNumber);
     void closeFile(HtmlFile* file, bool closeStandardOutput);
+    bool extractImage(GraphicsState* state, Stream* str, int width, int height, ImageColorMap* map,
+                      bool inlineImage);
     ByteString* targetInDocument(const LinkGoTo* action, DocCatalog* catalog) const;
     ByteString* targetInOtherFile(const LinkGoToR* action) const;
     static ByteString* fileTarget(const ByteString* fileName);
@@ -83,6 +96,8 @@ private:
     bool ready;
     bool writeFailure;
     int pageCounter;
+    // Numbers the image files of the run, masks and colour images alike.
+    int imageCounter;
     ByteString* basePath;
     ByteString* baseFileName;
 };

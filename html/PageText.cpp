@@ -1,5 +1,6 @@
 #include "html/PageText.h"
 
+#include "base/ByteString.h"
 #include "content/GraphicsState.h"
 #include "html/HtmlEscape.h"
 #include "html/HtmlFile.h"
@@ -35,12 +36,18 @@ bool continuesLine(const TextFragment* f, const TextFragment* g) {
 
 PageText::PageText()
     : current(nullptr), first(nullptr), last(nullptr), fonts(new FontList()),
-      links(new PageLinks()), pageWidth(0), pageHeight(0) {}
+      images(new GVector<Image>()), links(new PageLinks()), pageWidth(0), pageHeight(0),
+      hasPageBox(false), pageBoxWidth(0), pageBoxHeight(0) {}
 
 PageText::~PageText() {
     deleteFragments();
     delete fonts;
+    delete images;
     delete links;
+}
+
+void PageText::addImage(const Image& image) {
+    images->push(image);
 }
 
 void PageText::beginFragment(GraphicsState* state, bool hexGlyphNames) {
@@ -88,6 +95,12 @@ void PageText::learnPageSize(double width, double height) {
         return;
     pageWidth = truncatedInt(width);
     pageHeight = truncatedInt(height);
+}
+
+void PageText::setPageBox(double width, double height) {
+    hasPageBox = true;
+    pageBoxWidth = width;
+    pageBoxHeight = height;
 }
 
 bool PageText::isJumpAhead(double x) const {
@@ -159,8 +172,11 @@ void PageText::writePage(HtmlFile* out, bool complexLayout, double scale, bool c
     if (complexLayout)
         writeStyleSheet(out, scale);
     if (cssPositions)
-        PageDocument::writePageBlockStart(out, pixelPosition(pageWidth, scale),
-                                          pixelPosition(pageHeight, scale));
+        PageDocument::writePageBlockStart(
+            out, pixelPosition(hasPageBox ? pageBoxWidth : pageWidth, scale),
+            pixelPosition(hasPageBox ? pageBoxHeight : pageHeight, scale));
+    for (const Image& image : *images)
+        writeImage(out, image, complexLayout, scale, cssPositions);
     for (const TextFragment* f = first; f; f = f->next)
         writeFragment(out, f, complexLayout, scale, cssPositions);
     if (cssPositions)
@@ -208,6 +224,28 @@ void PageText::writeFragment(HtmlFile* out, const TextFragment* f, bool complexL
     PageDocument::writePlacementEnd(out, cssPositions);
 }
 
+// Images come before the text, each in its layer in the complex layout and
+// on a line of its own otherwise; an image inside a link area is the
+// anchor's content.
+void PageText::writeImage(HtmlFile* out, const Image& image, bool complexLayout, double scale,
+                          bool cssPositions) const {
+    ByteString* tag = image.imageTag();
+    int link = links->findLink(image.getX(), image.getY(), image.getX() + image.getWidth(),
+                               image.getY() + image.getHeight());
+    if (link != PageLinks::none)
+        tag = links->linkAt(link).wrap(tag);
+    if (complexLayout) {
+        PageDocument::writePlacementStart(out, pixelPosition(image.getY(), scale),
+                                          pixelPosition(image.getX(), scale), cssPositions);
+        out->write(tag);
+        PageDocument::writePlacementEnd(out, cssPositions);
+    } else {
+        out->write(tag);
+        out->write("<br>\n");
+    }
+    delete tag;
+}
+
 void PageText::deleteFragments() {
     delete current;
     current = nullptr;
@@ -223,6 +261,8 @@ void PageText::clear() {
     deleteFragments();
     delete fonts;
     fonts = new FontList();
+    delete images;
+    images = new GVector<Image>();
     delete links;
     links = new PageLinks();
 }

@@ -14,7 +14,9 @@
 // for all later pages.
 #pragma once
 
+#include "base/GVector.h"
 #include "html/FontList.h"
+#include "html/Image.h"
 #include "html/TextFragment.h"
 
 class GraphicsState;
@@ -46,6 +48,10 @@ public:
                          double green, double blue, bool hexGlyphNames);
     // Takes the page size (fractions dropped) unless one was learned before.
     void learnPageSize(double width, double height);
+    // The size of the page being collected, in device units, given as it
+    // begins; with CSS positions the page's block has this size. Until a
+    // page gives one, the size learned for the run serves.
+    void setPageBox(double width, double height);
     // True when a character at device x leaves a gap behind the current
     // fragment wider than a tenth of its height; backward jumps never split.
     bool isJumpAhead(double x) const;
@@ -54,6 +60,9 @@ public:
     void endFragment();
     // Adds a copy of a link area of the page.
     void appendLink(const HtmlLink& link);
+
+    // Keeps a copy of the record of an image the page drew.
+    void addImage(const Image& image);
 
     void buildMarkup();
     void mergeFragments();
@@ -68,6 +77,7 @@ public:
     const TextFragment* firstFragment() const { return first; }
     const TextFragment* currentFragment() const { return current; }
     const FontList* getFonts() const { return fonts; }
+    const GVector<Image>* getImages() const { return images; }
     const PageLinks* getLinks() const { return links; }
     int getPageWidth() const { return pageWidth; }
     int getPageHeight() const { return pageHeight; }
@@ -77,12 +87,18 @@ private:
     void writeStyleSheet(HtmlFile* out, double scale) const;
     void writeFragment(HtmlFile* out, const TextFragment* f, bool complexLayout, double scale,
                        bool cssPositions) const;
+    void writeImage(HtmlFile* out, const Image& image, bool complexLayout, double scale,
+                    bool cssPositions) const;
 
     TextFragment* current;
     TextFragment* first;
     TextFragment* last;
     FontList* fonts;
+    GVector<Image>* images;
     PageLinks* links;
     int pageWidth;
     int pageHeight;
+    bool hasPageBox;
+    double pageBoxWidth;
+    double pageBoxHeight;
 };

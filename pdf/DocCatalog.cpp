@@ -12,9 +12,7 @@
 
 #include <cstring>
 
-DocCatalog::DocCatalog(PdfObject* catalog)
-    : pages(nullptr), pageRefs(nullptr), count(0), uri(nullptr), onPath(nullptr),
-      pathSize(0), treeVisitsLeft(0), valid(true) {
+DocCatalog::DocCatalog(PdfObject* catalog) : count(0), pathSize(0), treeVisitsLeft(0), valid(true) {
     if (!readPageTree(catalog)) {
         destinations.setNull();
         nameTree.setNull();
@@ -25,20 +23,12 @@ DocCatalog::DocCatalog(PdfObject* catalog)
     readBaseUri(catalog);
 }
 
-DocCatalog::~DocCatalog() {
-    for (int i = 0; i < count; ++i)
-        delete pages[i];
-    checkedFree(pages);
-    checkedFree(pageRefs);
-    destinations.clear();
-    nameTree.clear();
-    delete uri;
-}
+DocCatalog::~DocCatalog() = default;
 
 PdfPage* DocCatalog::page(int n) const {
     if (n < 1 || n > count)
         return nullptr;
-    return pages[n - 1];
+    return pages[n - 1].get();
 }
 
 int DocCatalog::pageNumberOfRef(int num, int gen) const {
@@ -63,7 +53,6 @@ bool DocCatalog::readPageTree(PdfObject* catalog) {
     catalog->dictLookup("Pages", &root);
     if (!root.isTypedDict("Pages")) {
         reportError(-1, "Top-level pages object is wrong type (%s)", root.kindName());
-        root.clear();
         return false;
     }
     PdfObject countObj;
@@ -71,36 +60,28 @@ bool DocCatalog::readPageTree(PdfObject* catalog) {
     if (!countObj.isInt()) {
         reportError(-1, "Page count in top-level pages object is wrong type (%s)",
                     countObj.kindName());
-        countObj.clear();
-        root.clear();
         return false;
     }
     int treeCount = countObj.intValue();
-    countObj.clear();
     count = treeCount < 0 ? 0 : treeCount > maxPageCount ? maxPageCount : treeCount;
-    pages = static_cast<PdfPage**>(checkedAlloc(sizeof(PdfPage*) * count));
-    pageRefs = static_cast<PageRef*>(checkedAlloc(sizeof(PageRef) * count));
-    for (int i = 0; i < count; ++i) {
-        pages[i] = nullptr;
+    pages.reset(new std::unique_ptr<PdfPage>[count]);
+    pageRefs.reset(static_cast<PageRef*>(checkedAlloc(sizeof(PageRef) * count)));
+    for (int i = 0; i < count; ++i)
         pageRefs[i] = PageRef{-1, -1};
-    }
 
     pathSize = activeXrefTable ? activeXrefTable->getSize() : 0;
-    onPath = static_cast<unsigned char*>(checkedAlloc(pathSize));
+    onPath.reset(static_cast<unsigned char*>(checkedAlloc(pathSize)));
     if (onPath)
-        memset(onPath, 0, pathSize);
+        memset(onPath.get(), 0, pathSize);
     PdfObject rawRoot;
     catalog->dictLookupRaw("Pages", &rawRoot);
     enterNode(rawRoot);
-    rawRoot.clear();
 
     treeVisitsLeft = 2 * count + spareTreeVisits;
     walkPageTree(root.dictValue(), nullptr, 0, 0);
 
-    checkedFree(onPath);
-    onPath = nullptr;
+    onPath.reset();
     pathSize = 0;
-    root.clear();
     return true;
 }
 
@@ -114,11 +95,10 @@ int DocCatalog::walkPageTree(PdfDict* node, const InheritableAttributes* inherit
     node->value("Kids", &kids);
     if (!kids.isArray()) {
         reportError(-1, "Kids object (page %d) is wrong type (%s)", index + 1, kids.kindName());
-        kids.clear();
         valid = false;
         return -1;
     }
-    InheritableAttributes* attrs = new InheritableAttributes(inherited, node);
+    std::unique_ptr<InheritableAttributes> attrs(new InheritableAttributes(inherited, node));
     for (int i = 0; i < kids.arrayCount() && index >= 0; ++i) {
         if (--treeVisitsLeft < 0) {
             index = treeFailure(index);
@@ -128,10 +108,10 @@ int DocCatalog::walkPageTree(PdfDict* node, const InheritableAttributes* inherit
         kids.arrayRawItem(i, &rawKid);
         kids.arrayItem(i, &kid);
         if (kid.isTypedDict("Page")) {
-            index = addPage(kid.dictValue(), rawKid, attrs, index);
+            index = addPage(kid.dictValue(), rawKid, attrs.get(), index);
         } else if (kid.isDict()) {
             if (enterNode(rawKid)) {
-                index = walkPageTree(kid.dictValue(), attrs, index, depth + 1);
+                index = walkPageTree(kid.dictValue(), attrs.get(), index, depth + 1);
                 leaveNode(rawKid);
             } else {
                 index = treeFailure(index);
@@ -140,11 +120,7 @@ int DocCatalog::walkPageTree(PdfDict* node, const InheritableAttributes* inherit
             reportError(-1, "Kid object (page %d) is wrong type (%s)", index + 1, kid.kindName());
             index = -1;
         }
-        rawKid.clear();
-        kid.clear();
     }
-    kids.clear();
-    delete attrs;
     if (index < 0)
         valid = false;
     return index;
@@ -154,16 +130,13 @@ int DocCatalog::walkPageTree(PdfDict* node, const InheritableAttributes* inherit
 // then dropped.
 int DocCatalog::addPage(PdfDict* pageDict, const PdfObject& rawKid,
                         const InheritableAttributes* attrs, int index) {
-    PdfPage* page = new PdfPage(index + 1, pageDict, new InheritableAttributes(attrs, pageDict));
-    if (!page->isValid()) {
-        delete page;
+    std::unique_ptr<PdfPage> page(
+        new PdfPage(index + 1, pageDict, new InheritableAttributes(attrs, pageDict)));
+    if (!page->isValid())
         return -1;
-    }
-    if (index >= count) {
-        delete page;
+    if (index >= count)
         return index + 1;
-    }
-    pages[index] = page;
+    pages[index] = std::move(page);
     if (rawKid.isRef())
         pageRefs[index] = PageRef{rawKid.refNumber(), rawKid.refGeneration()};
     return index + 1;
@@ -209,7 +182,6 @@ void DocCatalog::readDestinations(PdfObject* catalog) {
         names.dictLookup("Dests", &nameTree);
     else
         nameTree.setNull();
-    names.clear();
 }
 
 void DocCatalog::readBaseUri(PdfObject* catalog) {
@@ -219,39 +191,29 @@ void DocCatalog::readBaseUri(PdfObject* catalog) {
         PdfObject base;
         uriDict.dictLookup("Base", &base);
         if (base.isString())
-            uri = base.stringValue()->copy();
-        base.clear();
+            uri.reset(base.stringValue()->copy());
     }
-    uriDict.clear();
 }
 
 PdfObject* DocCatalog::namedDestinationArray(const ByteString* name, PdfObject* out) const {
     PdfObject value;
     if (destinations.isDict())
         destinations.dictLookup(name->cString(), &value);
-    if ((value.isNone() || value.isNull()) && nameTree.isDict()) {
-        value.clear();
+    if ((value.isNone() || value.isNull()) && nameTree.isDict())
         searchNameTree(nameTree, name->cString(), &value, 0);
-    }
-    if (value.isNone() || value.isNull()) {
-        value.clear();
+    if (value.isNone() || value.isNull())
         return out->setNull();
-    }
     if (value.isArray()) {
-        *out = value;
+        *out = std::move(value);
         return out;
     }
     if (value.isDict()) {
         PdfObject d;
         value.dictLookup("D", &d);
-        value.clear();
         if (d.isArray()) {
-            *out = d;
+            *out = std::move(d);
             return out;
         }
-        d.clear();
-    } else {
-        value.clear();
     }
     reportError(-1, "Bad named destination value");
     return out->setNull();
@@ -260,9 +222,7 @@ PdfObject* DocCatalog::namedDestinationArray(const ByteString* name, PdfObject* 
 LinkDestination* DocCatalog::namedDestination(const ByteString* name) const {
     PdfObject array;
     namedDestinationArray(name, &array);
-    LinkDestination* dest = array.isArray() ? new LinkDestination(array, true) : nullptr;
-    array.clear();
-    return dest;
+    return array.isArray() ? new LinkDestination(array, true) : nullptr;
 }
 
 // node is a dictionary. A leaf holds sorted key/value pairs in Names; an
@@ -275,10 +235,8 @@ PdfObject* DocCatalog::searchNameTree(const PdfObject& node, const char* name, P
     node.dictLookup("Names", &names);
     if (names.isArray()) {
         searchNameArray(names, name, out);
-        names.clear();
         return out;
     }
-    names.clear();
 
     PdfObject kids;
     node.dictLookup("Kids", &kids);
@@ -286,17 +244,10 @@ PdfObject* DocCatalog::searchNameTree(const PdfObject& node, const char* name, P
         for (int i = 0; i < kids.arrayCount(); ++i) {
             PdfObject kid;
             kids.arrayItem(i, &kid);
-            bool covers = kid.isDict() && limitsCover(kid, name);
-            if (covers)
-                searchNameTree(kid, name, out, depth + 1);
-            kid.clear();
-            if (covers) {
-                kids.clear();
-                return out;
-            }
+            if (kid.isDict() && limitsCover(kid, name))
+                return searchNameTree(kid, name, out, depth + 1);
         }
     }
-    kids.clear();
     return out->setNull();
 }
 
@@ -307,12 +258,9 @@ PdfObject* DocCatalog::searchNameArray(const PdfObject& names, const char* name,
     for (int i = 0; i < n; i += 2) {
         PdfObject key;
         names.arrayItem(i, &key);
-        if (!key.isString()) {
-            key.clear();
+        if (!key.isString())
             continue;
-        }
         int order = strcmp(name, key.stringValue()->cString());
-        key.clear();
         if (order == 0 && i + 1 < n)
             return names.arrayItem(i + 1, out);
         if (order <= 0)
@@ -333,9 +281,6 @@ bool DocCatalog::limitsCover(const PdfObject& kid, const char* name) {
         covers = low.isString() && high.isString() &&
                  strcmp(low.stringValue()->cString(), name) <= 0 &&
                  strcmp(high.stringValue()->cString(), name) >= 0;
-        low.clear();
-        high.clear();
     }
-    limits.clear();
     return covers;
 }

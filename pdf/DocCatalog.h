@@ -15,7 +15,10 @@
 // the base URI.
 #pragma once
 
+#include "base/Memory.h"
 #include "pdf/PdfObject.h"
+
+#include <memory>
 
 class ByteString;
 class InheritableAttributes;
@@ -37,7 +40,7 @@ public:
     // Page n (from 1); null for an empty slot or a number outside the table.
     PdfPage* page(int n) const;
     // The base URI, or null.
-    ByteString* baseUri() const { return uri; }
+    ByteString* baseUri() const { return uri.get(); }
     // Page number (from 1) of the first page given by the reference num gen,
     // or 0.
     int pageNumberOfRef(int num, int gen) const;
@@ -77,15 +80,15 @@ private:
     static PdfObject* searchNameArray(const PdfObject& names, const char* name, PdfObject* out);
     static bool limitsCover(const PdfObject& kid, const char* name);
 
-    PdfPage** pages;
-    PageRef* pageRefs;
+    std::unique_ptr<std::unique_ptr<PdfPage>[]> pages;
+    std::unique_ptr<PageRef[], CheckedFree> pageRefs;
     int count;
     PdfObject destinations;
     PdfObject nameTree;
-    ByteString* uri;
+    std::unique_ptr<ByteString> uri;
     // During the walk, one flag per object number of the active table: the
     // page tree nodes given by reference that the walk is inside of.
-    unsigned char* onPath;
+    std::unique_ptr<unsigned char[], CheckedFree> onPath;
     int pathSize;
     int treeVisitsLeft;
     bool valid;

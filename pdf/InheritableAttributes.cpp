@@ -31,19 +31,10 @@ InheritableAttributes::InheritableAttributes(const InheritableAttributes* parent
         if (rotation < 0)
             rotation += fullTurn;
     }
-    obj.clear();
 
     node->value("Resources", &obj);
-    if (obj.isDict()) {
-        resources.clear();
-        resources = obj;
-    } else {
-        obj.clear();
-    }
-}
-
-InheritableAttributes::~InheritableAttributes() {
-    resources.clear();
+    if (obj.isDict())
+        resources = std::move(obj);
 }
 
 PdfDict* InheritableAttributes::getResourceDict() const {
@@ -62,10 +53,8 @@ void InheritableAttributes::readBox(PdfDict* node, const char* key, PageBox* box
             array.arrayItem(i, &element);
             if (element.isNumber())
                 *coordinates[i] = element.numberValue();
-            element.clear();
         }
     }
-    array.clear();
 }
 
 bool InheritableAttributes::cropCutsMoreThanAQuarter() const {

@@ -19,7 +19,6 @@ class InheritableAttributes {
 public:
     // parent is null for the root of the tree; node is the node's dictionary.
     InheritableAttributes(const InheritableAttributes* parent, PdfDict* node);
-    ~InheritableAttributes();
 
     InheritableAttributes(const InheritableAttributes&) = delete;
     InheritableAttributes& operator=(const InheritableAttributes&) = delete;

@@ -11,9 +11,7 @@ namespace {
 ByteString* stringEntry(const PdfObject& dict, const char* key) {
     PdfObject value;
     dict.dictLookup(key, &value);
-    ByteString* text = value.isString() ? value.stringValue()->copy() : nullptr;
-    value.clear();
-    return text;
+    return value.isString() ? value.stringValue()->copy() : nullptr;
 }
 
 // A destination value as a named destination (name or string) or an
@@ -107,22 +105,18 @@ LinkLaunch::LinkLaunch(const PdfObject& action) : file(nullptr), params(nullptr)
     action.dictLookup("F", &spec);
     if (!spec.isNull()) {
         file = fileNameFromSpec(spec);
-        spec.clear();
         return;
     }
-    spec.clear();
     PdfObject unixEntry;
     action.dictLookup("Unix", &unixEntry);
     if (unixEntry.isDict()) {
         PdfObject unixFile;
         unixEntry.dictLookup("F", &unixFile);
         file = fileNameFromSpec(unixFile);
-        unixFile.clear();
         params = stringEntry(unixEntry, "P");
     } else {
         reportError(-1, "Bad launch-type link action");
     }
-    unixEntry.clear();
 }
 
 LinkLaunch::~LinkLaunch() {

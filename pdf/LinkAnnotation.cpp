@@ -13,9 +13,7 @@ namespace {
 template <class Make> LinkAction* withEntry(const PdfObject& dict, const char* key, Make make) {
     PdfObject value;
     dict.dictLookup(key, &value);
-    LinkAction* action = make(value);
-    value.clear();
-    return action;
+    return make(value);
 }
 
 } // namespace
@@ -60,7 +58,6 @@ bool LinkAnnotation::readRect(const PdfObject& dict) {
             std::swap(y1, y2);
         ok = true;
     }
-    rect.clear();
     return ok;
 }
 
@@ -69,18 +66,13 @@ void LinkAnnotation::readBorder(const PdfObject& dict) {
     dict.dictLookup("Border", &borderObj);
     if (!borderObj.isNull() && !(borderObj.isArray() && borderObj.arrayNumber(2, &border)))
         reportError(-1, "Bad annotation border");
-    borderObj.clear();
 }
 
 LinkAction* LinkAnnotation::readAction(const PdfObject& dict, const ByteString* baseUri) {
     PdfObject dest;
     dict.dictLookup("Dest", &dest);
-    if (!dest.isNull()) {
-        LinkAction* action = new LinkGoTo(dest);
-        dest.clear();
-        return action;
-    }
-    dest.clear();
+    if (!dest.isNull())
+        return new LinkGoTo(dest);
     PdfObject action;
     dict.dictLookup("A", &action);
     LinkAction* made = nullptr;
@@ -88,7 +80,6 @@ LinkAction* LinkAnnotation::readAction(const PdfObject& dict, const ByteString* 
         made = actionOfKind(action, baseUri);
     else
         reportError(-1, "Missing annotation destination/action");
-    action.clear();
     return made;
 }
 
@@ -113,6 +104,5 @@ LinkAction* LinkAnnotation::actionOfKind(const PdfObject& action, const ByteStri
     } else {
         made = new LinkUnknown(kind.nameText());
     }
-    kind.clear();
     return made;
 }

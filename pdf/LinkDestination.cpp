@@ -54,7 +54,6 @@ bool LinkDestination::readPage(const PdfObject& array) {
         number = page.intValue() + 1;
         ok = true;
     }
-    page.clear();
     if (!ok)
         reportError(-1, "Bad annotation destination");
     return ok;
@@ -73,7 +72,6 @@ bool LinkDestination::readKind(const PdfObject& array) {
             }
         }
     }
-    kindObj.clear();
     if (!known)
         reportError(-1, "Unknown annotation destination type");
     return known;
@@ -116,6 +114,5 @@ bool LinkDestination::optionalNumber(const PdfObject& array, int i, double* valu
         *value = element.numberValue();
         *present = true;
     }
-    element.clear();
     return ok;
 }

@@ -21,9 +21,7 @@ LinkList::LinkList(const PdfObject& annots, const ByteString* baseUri)
                 else
                     delete link;
             }
-            subtype.clear();
         }
-        annot.clear();
     }
 }
 

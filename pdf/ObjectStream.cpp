@@ -15,9 +15,7 @@ namespace {
 int intEntry(PdfObject* stream, const char* key, int otherwise) {
     PdfObject value;
     stream->streamGetDict()->value(key, &value);
-    int n = value.isInt() ? value.intValue() : otherwise;
-    value.clear();
-    return n;
+    return value.isInt() ? value.intValue() : otherwise;
 }
 
 PdfParser* parserOver(const uint8_t* bytes, int64_t length) {
@@ -42,7 +40,6 @@ ObjectStream* ObjectStream::decode(int num, PdfObject* stream) {
     ObjectStream* os = new ObjectStream();
     os->streamNumber = num;
     os->extendsNum = extends.isRef() && extends.refNumber() != num ? extends.refNumber() : -1;
-    extends.clear();
 
     // The data grows by doubling up to the cap; what lies beyond is not read.
     int64_t capacity = 4096;
@@ -92,8 +89,6 @@ bool ObjectStream::readHeader(int count, int64_t first) {
         bool pair = number.isInt() && offset.isInt();
         int objNum = pair ? number.intValue() : 0;
         int64_t relative = pair ? offset.intValue() : 0;
-        number.clear();
-        offset.clear();
         if (!pair)
             break;
         int64_t at = first + relative;

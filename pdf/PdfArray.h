@@ -2,7 +2,7 @@
 // owns the payloads of its elements, which it stores by value in the order
 // they were appended; an element may be a reference, which stays one until a
 // caller asks for the resolved value with item(). The last release() deletes
-// the array, clearing every element.
+// the array and with it every element.
 #pragma once
 
 #include "pdf/PdfObject.h"
@@ -15,7 +15,7 @@ public:
     PdfArray(const PdfArray&) = delete;
     PdfArray& operator=(const PdfArray&) = delete;
 
-    // The array takes over the payload: the caller must not clear it.
+    // The array takes the payload over; element is left None.
     void append(PdfObject* element);
     int count() const { return used; }
     // Element i, resolved or duplicated into out; a null object when i lies

@@ -3,6 +3,8 @@
 #include "base/Memory.h"
 
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace {
 const int growthStep = 8;
@@ -13,19 +15,20 @@ PdfDict::PdfDict() : entries(nullptr), capacity(0), used(0), refCount(1) {}
 PdfDict::~PdfDict() {
     for (int i = 0; i < used; ++i) {
         checkedFree(entries[i].key);
-        entries[i].value.clear();
+        entries[i].~Entry();
     }
     checkedFree(entries);
 }
 
+// The slots are raw storage. Growing relocates the entries with the block, as
+// PdfArray does its elements: a PdfObject holds no pointer into itself.
 void PdfDict::insert(char* key, PdfObject* value) {
     if (used + 1 > capacity) {
         capacity += growthStep;
-        entries = static_cast<Entry*>(
-            checkedRealloc(entries, static_cast<size_t>(capacity) * sizeof(Entry)));
+        entries = static_cast<Entry*>(checkedRealloc(
+            static_cast<void*>(entries), static_cast<size_t>(capacity) * sizeof(Entry)));
     }
-    entries[used].key = key;
-    entries[used].value = *value;
+    new (&entries[used]) Entry{key, std::move(*value)};
     ++used;
 }
 

@@ -17,7 +17,7 @@ public:
     PdfDict& operator=(const PdfDict&) = delete;
 
     // Takes ownership of key (allocated with checkedAlloc, e.g. copyCString)
-    // and of the value's payload.
+    // and of the value's payload; value is left None.
     void insert(char* key, PdfObject* value);
     int count() const { return used; }
     // Key of entry i, still owned by the dictionary; null outside 0..count-1.

@@ -65,7 +65,6 @@ bool PdfDocument::open() {
     PdfObject catalogObj;
     xref->catalogObject(&catalogObj);
     catalog = new DocCatalog(&catalogObj);
-    catalogObj.clear();
     if (!catalog->isValid()) {
         reportError(-1, "Couldn't read page catalog");
         return false;
@@ -97,5 +96,4 @@ void PdfDocument::readLinks(const PdfPage* page) {
     PdfObject annots;
     page->annotations(&annots);
     links = new LinkList(annots, catalog->baseUri());
-    annots.clear();
 }

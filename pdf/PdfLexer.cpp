@@ -1,7 +1,6 @@
 #include "pdf/PdfLexer.h"
 
 #include "base/ErrorReport.h"
-#include "pdf/PdfArray.h"
 #include "stream/Stream.h"
 
 #include <cstring>
@@ -53,48 +52,42 @@ int hexValue(int c) {
 } // namespace
 
 PdfLexer::PdfLexer(Stream* stream)
-    : streams(new PdfArray()), ownsList(true), currentIndex(0), current(stream), collected(0),
-      collectedPieces(nullptr), stringLength(0), stringCut(false) {
+    : currentIndex(0), current(stream), collected(0), stringLength(0), stringCut(false) {
     currentObject.setStream(stream);
     PdfObject second;
-    streams->append(currentObject.duplicate(&second));
+    streamList.setNewArray();
+    streamList.arrayAppend(currentObject.duplicate(&second));
     current->restart();
 }
 
 PdfLexer::PdfLexer(PdfObject* list)
-    : streams(nullptr), ownsList(false), currentIndex(-1), current(nullptr), collected(0),
-      collectedPieces(nullptr), stringLength(0), stringCut(false) {
+    : currentIndex(-1), current(nullptr), collected(0), stringLength(0), stringCut(false) {
     if (list->isArray()) {
-        streams = list->arrayValue();
+        list->duplicate(&streamList);
     } else {
-        streams = new PdfArray();
-        ownsList = true;
+        streamList.setNewArray();
         if (list->isStream()) {
             PdfObject copy;
-            streams->append(list->duplicate(&copy));
+            streamList.arrayAppend(list->duplicate(&copy));
         }
     }
     openNextStream();
 }
 
-PdfLexer::~PdfLexer() {
-    currentObject.clear();
-    if (ownsList && streams->release() == 0)
-        delete streams;
-    delete collectedPieces;
-}
+PdfLexer::~PdfLexer() = default;
 
+// The finished stream is released before the next one is loaded, so that it
+// puts the file back where it found it first.
 void PdfLexer::openNextStream() {
     currentObject.clear();
     current = nullptr;
-    while (++currentIndex < streams->count()) {
-        streams->item(currentIndex, &currentObject);
+    while (++currentIndex < streamList.arrayCount()) {
+        streamList.arrayItem(currentIndex, &currentObject);
         if (currentObject.isStream()) {
             current = currentObject.streamValue();
             current->restart();
             return;
         }
-        currentObject.clear();
     }
 }
 
@@ -194,7 +187,7 @@ PdfObject* PdfLexer::readToken(PdfObject* out) {
 
 void PdfLexer::startCollecting() {
     collected = 0;
-    collectedPieces = nullptr;
+    collectedPieces.reset();
     stringLength = 0;
     stringCut = false;
 }
@@ -214,7 +207,7 @@ void PdfLexer::collect(int byte) {
 
 void PdfLexer::moveTokenBuffer() {
     if (!collectedPieces)
-        collectedPieces = new GVector<char>();
+        collectedPieces.reset(new GVector<char>());
     for (int i = 0; i < collected; ++i)
         collectedPieces->push(tokenBuffer[i]);
     collected = 0;
@@ -228,8 +221,7 @@ ByteString* PdfLexer::finishCollecting() {
     }
     moveTokenBuffer();
     ByteString* s = new ByteString(collectedPieces->begin(), collectedPieces->size());
-    delete collectedPieces;
-    collectedPieces = nullptr;
+    collectedPieces.reset();
     return s;
 }
 

@@ -13,17 +13,17 @@
 #include "pdf/PdfObject.h"
 
 #include <cstdint>
+#include <memory>
 
-class PdfArray;
 class Stream;
 
 class PdfLexer {
 public:
     // Takes over the caller's reference on stream and restarts it.
     explicit PdfLexer(Stream* stream);
-    // A stream object (duplicated), or an array of streams that the lexer
-    // borrows: the caller keeps it alive for the lexer's lifetime. Every
-    // element should resolve to a stream; one that does not is passed over.
+    // A stream object, or an array of streams; the lexer holds a reference of
+    // its own on either. Every element should resolve to a stream; one that
+    // does not is passed over.
     explicit PdfLexer(PdfObject* streams);
     ~PdfLexer();
 
@@ -73,14 +73,13 @@ private:
     void moveTokenBuffer();
     ByteString* finishCollecting();
 
-    PdfArray* streams;
-    bool ownsList;
+    PdfObject streamList; // an array of the streams read one after another
     int currentIndex;
     PdfObject currentObject;
     Stream* current; // the stream of currentObject, or null
     char tokenBuffer[maxTokenLength + 1];
     int collected;
-    GVector<char>* collectedPieces; // null until the first buffer is moved
+    std::unique_ptr<GVector<char>> collectedPieces; // null until the first buffer is moved
     int stringLength;               // bytes kept of the string being read
     bool stringCut;                 // "String token too long" reported
 };

@@ -7,6 +7,7 @@
 #include "stream/Stream.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 const char* const kindNames[] = {"boolean", "integer", "real",       "string", "name",
@@ -19,38 +20,55 @@ const char* PdfObject::kindNameOf(ObjectKind kind) {
 }
 
 PdfObject* PdfObject::setBool(bool value) {
+    release();
+    objKind = ObjectKind::Boolean;
     u.boolean = value;
-    return setKind(ObjectKind::Boolean);
+    return this;
 }
 
 PdfObject* PdfObject::setInt(int value) {
+    release();
+    objKind = ObjectKind::Integer;
     u.integer = value;
-    return setKind(ObjectKind::Integer);
+    return this;
 }
 
 PdfObject* PdfObject::setReal(double value) {
+    release();
+    objKind = ObjectKind::Real;
     u.real = value;
-    return setKind(ObjectKind::Real);
+    return this;
 }
 
 PdfObject* PdfObject::setString(ByteString* value) {
+    release();
+    objKind = ObjectKind::String;
     u.string = value;
-    return setKind(ObjectKind::String);
+    return this;
 }
 
+// The text is copied before the old payload goes: it may be that payload.
 PdfObject* PdfObject::setName(const char* text) {
-    u.text = copyCString(text);
-    return setKind(ObjectKind::Name);
+    char* copy = copyCString(text);
+    release();
+    objKind = ObjectKind::Name;
+    u.text = copy;
+    return this;
 }
 
 PdfObject* PdfObject::setCommand(const char* text) {
-    u.text = copyCString(text);
-    return setKind(ObjectKind::Command);
+    char* copy = copyCString(text);
+    release();
+    objKind = ObjectKind::Command;
+    u.text = copy;
+    return this;
 }
 
 PdfObject* PdfObject::setNewArray() {
+    release();
+    objKind = ObjectKind::Array;
     u.array = new PdfArray();
-    return setKind(ObjectKind::Array);
+    return this;
 }
 
 PdfObject* PdfObject::setNewDict() {
@@ -58,19 +76,25 @@ PdfObject* PdfObject::setNewDict() {
 }
 
 PdfObject* PdfObject::setDict(PdfDict* dict) {
+    release();
+    objKind = ObjectKind::Dictionary;
     u.dict = dict;
-    return setKind(ObjectKind::Dictionary);
+    return this;
 }
 
 PdfObject* PdfObject::setStream(Stream* stream) {
+    release();
+    objKind = ObjectKind::Stream;
     u.stream = stream;
-    return setKind(ObjectKind::Stream);
+    return this;
 }
 
 PdfObject* PdfObject::setRef(int num, int gen) {
+    release();
+    objKind = ObjectKind::Ref;
     u.ref.num = num;
     u.ref.gen = gen;
-    return setKind(ObjectKind::Ref);
+    return this;
 }
 
 bool PdfObject::hasName(const char* text) const {
@@ -92,15 +116,19 @@ bool PdfObject::isTypedStream(const char* typeName) const {
     return dict && dict->hasType(typeName);
 }
 
+// The copy is made aside and moved into out, so that out may hold anything,
+// even a container that this object's payload lives in.
 PdfObject* PdfObject::duplicate(PdfObject* out) const {
-    *out = *this;
+    PdfObject copy;
+    copy.objKind = objKind;
+    copy.u = u;
     switch (objKind) {
     case ObjectKind::String:
-        out->u.string = u.string->copy();
+        copy.u.string = u.string->copy();
         break;
     case ObjectKind::Name:
     case ObjectKind::Command:
-        out->u.text = copyCString(u.text);
+        copy.u.text = copyCString(u.text);
         break;
     case ObjectKind::Array:
         u.array->addRef();
@@ -114,6 +142,7 @@ PdfObject* PdfObject::duplicate(PdfObject* out) const {
     default:
         break;
     }
+    *out = std::move(copy);
     return out;
 }
 
@@ -125,8 +154,12 @@ PdfObject* PdfObject::resolve(PdfObject* out) const {
     return duplicate(out);
 }
 
-void PdfObject::clear() {
-    switch (objKind) {
+// The object is None before anything is freed: deleting a container runs the
+// destructors of its elements, and nothing may see this payload half gone.
+void PdfObject::releaseOwned() {
+    ObjectKind releasedKind = objKind;
+    objKind = ObjectKind::None;
+    switch (releasedKind) {
     case ObjectKind::String:
         delete u.string;
         break;
@@ -149,7 +182,6 @@ void PdfObject::clear() {
     default:
         break;
     }
-    objKind = ObjectKind::None;
 }
 
 int PdfObject::arrayCount() const {
@@ -171,7 +203,6 @@ bool PdfObject::arrayNumber(int i, double* value) const {
     bool ok = element.isNumber();
     if (ok)
         *value = element.numberValue();
-    element.clear();
     return ok;
 }
 

@@ -2,12 +2,12 @@
 // of that kind. Lexer tokens, parsed objects, container elements and content
 // operators are all PdfObjects.
 //
-// Ownership is manual. A new object is of kind None and holds nothing. Whoever
-// fills an object releases it with clear() when done; the set* operations
-// assume the object holds nothing yet. Assigning one PdfObject to another
-// moves the payload to the target: only one of them may be cleared
-// afterwards. Arrays, dictionaries and streams are reference-counted and
-// shared by duplicate(); strings, names and commands are owned outright.
+// An object owns its payload and releases it when it is destroyed, cleared or
+// filled anew. It can be moved but not copied: moving hands the payload to
+// the target and leaves the source of kind None, so exactly one object
+// releases it. duplicate() is the explicit copy. Arrays, dictionaries and
+// streams are reference-counted and shared by duplicate(); strings, names and
+// commands are owned outright.
 //
 // Accessors and the forwarding operations do not test the kind: callers test
 // it first (isDict(), isInt(), ...).
@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 class PdfArray;
 class PdfDict;
@@ -42,15 +43,33 @@ enum class ObjectKind {
 
 class PdfObject {
 public:
-    PdfObject() : objKind(ObjectKind::None) {}
+    PdfObject() : objKind(ObjectKind::None), u() {}
+    ~PdfObject() { release(); }
 
-    // Filling an empty object.
+    PdfObject(PdfObject&& other) noexcept : objKind(other.objKind), u(other.u) {
+        other.objKind = ObjectKind::None;
+    }
+    // The payload is taken before the old one goes, so other may live inside
+    // what this object held (an element of its array, say) or be this object.
+    PdfObject& operator=(PdfObject&& other) noexcept {
+        ObjectKind takenKind = other.objKind;
+        Payload taken = other.u;
+        other.objKind = ObjectKind::None;
+        release();
+        objKind = takenKind;
+        u = taken;
+        return *this;
+    }
+    PdfObject(const PdfObject&) = delete;
+    PdfObject& operator=(const PdfObject&) = delete;
+
+    // Filling an object; whatever it held before is released first.
     PdfObject* setBool(bool value);
     PdfObject* setInt(int value);
     PdfObject* setReal(double value);
-    PdfObject* setNull() { return setKind(ObjectKind::Null); }
-    PdfObject* setError() { return setKind(ObjectKind::Error); }
-    PdfObject* setEnd() { return setKind(ObjectKind::End); }
+    PdfObject* setNull() { return setEmpty(ObjectKind::Null); }
+    PdfObject* setError() { return setEmpty(ObjectKind::Error); }
+    PdfObject* setEnd() { return setEmpty(ObjectKind::End); }
     // Takes ownership of the string.
     PdfObject* setString(ByteString* value);
     // Store copies of the text.
@@ -105,15 +124,17 @@ public:
     int refNumber() const { return u.ref.num; }
     int refGeneration() const { return u.ref.gen; }
 
-    // Copying and releasing. duplicate() and resolve() fill out, which must be
-    // empty, and return it.
+    // Copying and releasing. duplicate() and resolve() fill out, releasing
+    // what it held, and return it.
     PdfObject* duplicate(PdfObject* out) const;
     // One level: a reference is loaded through activeXrefTable when one is
     // set; anything else (and a reference with no table) is duplicated.
     PdfObject* resolve(PdfObject* out) const;
-    void clear();
+    // Releases the payload early; the object is of kind None afterwards.
+    void clear() { release(); }
 
-    // Forwarded to an array payload.
+    // Forwarded to an array payload. Appending and inserting move the
+    // element's payload into the container, leaving the element None.
     int arrayCount() const;
     void arrayAppend(PdfObject* element);
     PdfObject* arrayItem(int i, PdfObject* out) const;
@@ -142,18 +163,36 @@ public:
     PdfDict* streamGetDict();
 
 private:
-    PdfObject* setKind(ObjectKind kind) {
+    PdfObject* setEmpty(ObjectKind kind) {
+        release();
         objKind = kind;
         return this;
     }
+    // Frees what the payload owns and leaves the object None. Most objects
+    // own nothing (numbers, references, the lexer's marks), so the test is
+    // kept inline.
+    void release() {
+        if (ownsPayload())
+            releaseOwned();
+        objKind = ObjectKind::None;
+    }
+    bool ownsPayload() const {
+        const unsigned owning = 1u << static_cast<int>(ObjectKind::String) |
+                                1u << static_cast<int>(ObjectKind::Name) |
+                                1u << static_cast<int>(ObjectKind::Array) |
+                                1u << static_cast<int>(ObjectKind::Dictionary) |
+                                1u << static_cast<int>(ObjectKind::Stream) |
+                                1u << static_cast<int>(ObjectKind::Command);
+        return (owning >> static_cast<int>(objKind)) & 1u;
+    }
+    void releaseOwned();
 
     struct RefValue {
         int num;
         int gen;
     };
 
-    ObjectKind objKind;
-    union {
+    union Payload {
         bool boolean;
         int integer;
         double real;
@@ -163,5 +202,8 @@ private:
         PdfDict* dict;
         Stream* stream;
         RefValue ref;
-    } u;
+    };
+
+    ObjectKind objKind;
+    Payload u;
 };

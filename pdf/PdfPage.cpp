@@ -26,7 +26,6 @@ PdfPage::PdfPage(int pageNumber, PdfDict* pageDict, InheritableAttributes* attrs
     if (!isReferenceArrayOrNull(annots)) {
         reportError(-1, "Page annotations object (page %d) is wrong type (%s)", number,
                     annots.kindName());
-        annots.clear();
         annots.setNull();
         contents.setNull();
         valid = false;
@@ -36,17 +35,12 @@ PdfPage::PdfPage(int pageNumber, PdfDict* pageDict, InheritableAttributes* attrs
     if (!isReferenceArrayOrNull(contents)) {
         reportError(-1, "Page contents object (page %d) is wrong type (%s)", number,
                     contents.kindName());
-        contents.clear();
         contents.setNull();
         valid = false;
     }
 }
 
-PdfPage::~PdfPage() {
-    delete attributes;
-    annots.clear();
-    contents.clear();
-}
+PdfPage::~PdfPage() = default;
 
 bool PdfPage::isReferenceArrayOrNull(const PdfObject& obj) {
     return obj.isRef() || obj.isArray() || obj.isNull();
@@ -71,6 +65,5 @@ void PdfPage::render(OutputDev* dev, int resolution, int rotation) {
     contents.resolve(&resolved);
     if (!resolved.isNull())
         interpreter->runContent(&resolved);
-    resolved.clear();
     delete interpreter;
 }

@@ -9,6 +9,8 @@
 
 #include "pdf/PdfObject.h"
 
+#include <memory>
+
 class InheritableAttributes;
 class OutputDev;
 class PdfDict;
@@ -24,7 +26,7 @@ public:
 
     bool isValid() const { return valid; }
     int getNumber() const { return number; }
-    const InheritableAttributes* getAttributes() const { return attributes; }
+    const InheritableAttributes* getAttributes() const { return attributes.get(); }
     // The Annots entry resolved into out (empty).
     PdfObject* annotations(PdfObject* out) const;
     // The Contents entry as stored, duplicated into out (empty).
@@ -38,7 +40,7 @@ private:
     static bool isReferenceArrayOrNull(const PdfObject& obj);
 
     int number;
-    InheritableAttributes* attributes;
+    std::unique_ptr<InheritableAttributes> attributes;
     PdfObject annots;
     PdfObject contents;
     bool valid;

@@ -14,8 +14,6 @@ PdfParser::PdfParser(PdfLexer* lex)
 }
 
 PdfParser::~PdfParser() {
-    current.clear();
-    next.clear();
     delete lexer;
 }
 
@@ -41,9 +39,7 @@ void PdfParser::advance() {
         lexer->skipChar();
         inlineImageState = 1;
     }
-    current.clear();
-    current = next;
-    next = PdfObject();
+    current = std::move(next);
     if (inlineImageState > 0)
         next.setNull();
     else
@@ -51,8 +47,6 @@ void PdfParser::advance() {
 }
 
 void PdfParser::refillAfterInlineImage() {
-    current.clear();
-    next.clear();
     lexer->readToken(&current);
     lexer->readToken(&next);
     inlineImageState = 0;
@@ -139,13 +133,11 @@ PdfObject* PdfParser::readDictOrStream(PdfObject* out, int depth) {
 
     if (!next.hasCommand("stream")) {
         advance();
-        *out = dict;
+        *out = std::move(dict);
         return out;
     }
-    if (!readStreamBody(&dict, out)) {
-        dict.clear();
+    if (!readStreamBody(&dict, out))
         out->setError();
-    }
     return out;
 }
 
@@ -160,7 +152,6 @@ bool PdfParser::readStreamBody(PdfObject* dict, PdfObject* out) {
     dict->dictLookup("Length", &lengthObject);
     bool lengthUsable = lengthObject.isInt() && lengthObject.intValue() >= 0;
     int64_t length = lengthUsable ? lengthObject.intValue() : 0;
-    lengthObject.clear();
     if (!lengthUsable) {
         reportError(position(), "Bad 'Length' attribute in stream");
         return false;
@@ -173,13 +164,14 @@ bool PdfParser::readStreamBody(PdfObject* dict, PdfObject* out) {
         return false;
     }
 
-    // The dictionary passes to the file stream; the view stays valid as long
-    // as the stream does.
-    PdfObject dictView = *dict;
+    // The dictionary passes to the file stream; the decryption and the
+    // filters read it through a reference of their own.
+    PdfObject filterDict;
+    dict->duplicate(&filterDict);
     Stream* data = new FileStream(source->getSourceFile(), dataStart, length, dict);
     if (decryption)
-        data = decryption->decryptStream(data, &dictView, decryptNum, decryptGen);
-    out->setStream(data->applyFilters(&dictView));
+        data = decryption->decryptStream(data, &filterDict, decryptNum, decryptGen);
+    out->setStream(data->applyFilters(&filterDict));
 
     lexer->seek(dataStart + length);
     advance();

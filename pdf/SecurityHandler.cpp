@@ -68,7 +68,6 @@ int readStringEntry(const PdfObject* dict, const char* key, uint8_t* out, int ca
         length = s->getLength() < capacity ? s->getLength() : capacity;
         memcpy(out, s->cString(), static_cast<size_t>(length));
     }
-    value.clear();
     return length;
 }
 
@@ -76,7 +75,6 @@ int readIntEntry(const PdfObject* dict, const char* key, int otherwise) {
     PdfObject value;
     dict->dictLookup(key, &value);
     int result = value.isInt() ? value.intValue() : otherwise;
-    value.clear();
     return result;
 }
 
@@ -86,7 +84,6 @@ bool readNameEntry(const PdfObject* dict, const char* key, char* out, size_t cap
     bool found = value.isName() && strlen(value.nameText()) < capacity;
     if (found)
         strcpy(out, value.nameText());
-    value.clear();
     return found;
 }
 
@@ -117,7 +114,6 @@ const char* SecurityHandlerSetup::read(SecurityHandler& h, const PdfObject* encr
     encrypt->dictLookup("EncryptMetadata", &metadata);
     h.encryptMetadata = !(metadata.isBool() && !metadata.boolValue());
     metadataInClear = !h.encryptMetadata;
-    metadata.clear();
     readFirstId(trailer);
     const char* problem = readAlgorithm(h, encrypt);
     return problem ? problem : readPasswordEntries(encrypt);
@@ -135,8 +131,6 @@ void SecurityHandlerSetup::readFirstId(const PdfObject* trailer) {
         idLength = s->getLength() < 64 ? s->getLength() : 64;
         memcpy(id, s->cString(), static_cast<size_t>(idLength));
     }
-    first.clear();
-    ids.clear();
 }
 
 // V chooses the algorithm, R the revision of the password checks; they come
@@ -201,12 +195,9 @@ const char* SecurityHandlerSetup::readCryptFilters(SecurityHandler& h, const Pdf
             char method[32] = "None";
             if (entry.isDict())
                 readNameEntry(&entry, "CFM", method, sizeof method);
-            entry.clear();
             SecurityHandler::Cipher cipher = cipherOfMethod(method);
-            if (cipher == SecurityHandler::Cipher::None && strcmp(method, "None") != 0) {
-                filters.clear();
+            if (cipher == SecurityHandler::Cipher::None && strcmp(method, "None") != 0)
                 return "an unknown crypt filter method";
-            }
             if (strlen(name) >= sizeof h.namedFilters[0].name)
                 continue;
             SecurityHandler::NamedFilter& f = h.namedFilters[h.namedFilterCount++];
@@ -214,7 +205,6 @@ const char* SecurityHandlerSetup::readCryptFilters(SecurityHandler& h, const Pdf
             f.cipher = cipher;
         }
     }
-    filters.clear();
 
     const char* keys[2] = {"StmF", "StrF"};
     SecurityHandler::Cipher* targets[2] = {&h.streams, &h.strings};
@@ -497,8 +487,6 @@ SecurityHandler::Cipher SecurityHandler::cipherForStream(const PdfObject* dict) 
     dict->dictLookup("Filter", &filter);
     bool crypt = filter.hasName("Crypt") ||
                  (filter.isArray() && filter.arrayCount() > 0 && filter.arrayItem(0, &first)->hasName("Crypt"));
-    first.clear();
-    filter.clear();
     if (!crypt)
         return streams;
     PdfObject params, name;
@@ -506,16 +494,13 @@ SecurityHandler::Cipher SecurityHandler::cipherForStream(const PdfObject* dict) 
     if (params.isArray()) {
         PdfObject element;
         params.arrayItem(0, &element);
-        params.clear();
-        params = element;
+        params = std::move(element);
     }
     Cipher chosen = Cipher::None;
     if (params.isDict() && params.dictLookup("Name", &name)->isName())
         for (int i = 0; i < namedFilterCount; ++i)
             if (strcmp(namedFilters[i].name, name.nameText()) == 0)
                 chosen = namedFilters[i].cipher;
-    name.clear();
-    params.clear();
     return chosen;
 }
 

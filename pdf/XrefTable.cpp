@@ -161,7 +161,6 @@ XrefTable::~XrefTable() {
     delete objectStreams;
     delete security;
     checkedFree(entries);
-    trailerDict.clear();
     if (activeXrefTable == this)
         activeXrefTable = nullptr;
 }
@@ -201,12 +200,8 @@ bool XrefTable::readObjectHeader(PdfParser* parser, int num, int gen) {
     parser->readObject(&number);
     parser->readObject(&generation);
     parser->readObject(&keyword);
-    bool matches = number.isInt() && generation.isInt() && keyword.hasCommand("obj") &&
-                   (num < 0 || (number.intValue() == num && generation.intValue() == gen));
-    number.clear();
-    generation.clear();
-    keyword.clear();
-    return matches;
+    return number.isInt() && generation.isInt() && keyword.hasCommand("obj") &&
+           (num < 0 || (number.intValue() == num && generation.intValue() == gen));
 }
 
 PdfParser* XrefTable::parserAt(int64_t fileOffset, int64_t length, FileStream** made) {
@@ -361,7 +356,6 @@ bool XrefTable::walkToTrailer(FileStream* str, int64_t pos, int64_t* trailerPos)
 
 bool XrefTable::parseNewestTrailer(int64_t trailerPos) {
     PdfParser* parser = parserAt(trailerPos + trailerKeywordLength);
-    trailerDict.clear();
     parser->readObject(&trailerDict);
     delete parser;
     return checkNewestTrailer();
@@ -378,7 +372,6 @@ bool XrefTable::checkNewestTrailer() {
     bool sizeFound = obj.isInt();
     if (sizeFound)
         trailerSize = obj.intValue();
-    obj.clear();
     if (!sizeFound)
         return false;
 
@@ -388,7 +381,6 @@ bool XrefTable::checkNewestTrailer() {
         rootNum = obj.refNumber();
         rootGen = obj.refGeneration();
     }
-    obj.clear();
     return rootFound;
 }
 
@@ -431,11 +423,8 @@ XrefTable::SectionResult XrefTable::readSectionTrailer(FileStream* str, int64_t*
     }
     trailerBytesLeft -= trailerStream->getOffset() - start;
     delete parser;
-    keyword.clear();
-    if (!ok) {
-        dict.clear();
+    if (!ok)
         return SectionResult::Invalid;
-    }
     // A hybrid file keeps the objects of object streams in a cross-reference
     // stream that its classic section names; the table lists them as free,
     // if at all, so they may replace free entries.
@@ -443,12 +432,8 @@ XrefTable::SectionResult XrefTable::readSectionTrailer(FileStream* str, int64_t*
         PdfObject hidden;
         dict.dictLookupRaw("XRefStm", &hidden);
         int64_t ignored = 0;
-        if (hidden.isInt() && readStreamSection(hidden.intValue(), &ignored, true) == SectionResult::Invalid) {
-            hidden.clear();
-            dict.clear();
+        if (hidden.isInt() && readStreamSection(hidden.intValue(), &ignored, true) == SectionResult::Invalid)
             return SectionResult::Invalid;
-        }
-        hidden.clear();
     }
     PdfObject prev;
     dict.dictLookupRaw("Prev", &prev);
@@ -457,8 +442,6 @@ XrefTable::SectionResult XrefTable::readSectionTrailer(FileStream* str, int64_t*
         *prevOffset = prev.intValue();
         result = SectionResult::HasPrev;
     }
-    prev.clear();
-    dict.clear();
     return result;
 }
 
@@ -504,6 +487,7 @@ bool XrefTable::readSubsection(FileStream* str) {
 bool XrefTable::rebuildTable(FileStream* str) {
     reportError(0, "PDF file is damaged - attempting to reconstruct xref table...");
     dropEntries();
+    // The damaged trailer goes with the entries: only a rebuilt one counts.
     trailerDict.clear();
     bool rootFound = false;
 
@@ -541,7 +525,6 @@ bool XrefTable::rebuildTable(FileStream* str) {
 // line keeps its first "<", up to the file offset end (-1: the end of the
 // file).
 bool XrefTable::noteRebuiltTrailer(int64_t pos, int64_t end) {
-    trailerDict.clear();
     int64_t start = pos + trailerKeywordLength;
     PdfParser* parser = parserAt(start, end < 0 ? -1 : end - start);
     parser->readObject(&trailerDict);
@@ -555,7 +538,6 @@ bool XrefTable::noteRebuiltTrailer(int64_t pos, int64_t end) {
         rootNum = root.refNumber();
         rootGen = root.refGeneration();
     }
-    root.clear();
     return found;
 }
 
@@ -612,10 +594,8 @@ bool XrefTable::checkEncryption() {
         PdfObject raw;
         trailerDict.dictLookupRaw("Encrypt", &raw);
         encryptNum = raw.isRef() ? raw.refNumber() : -1;
-        raw.clear();
         security = SecurityHandler::open(&encrypt, &trailerDict, why, sizeof why);
     }
-    encrypt.clear();
     if (encrypted && !security) {
         reportError(-1, "PDF file is encrypted and cannot be displayed");
         reportError(-1, "* Decryption support is currently not included in dorvik");
@@ -650,7 +630,6 @@ bool XrefTable::loadXrefStream(int64_t sectionOffset, PdfObject* out) {
 void XrefTable::takeStreamDictAsTrailer(PdfObject* stream) {
     PdfDict* dict = stream->streamGetDict();
     dict->addRef();
-    trailerDict.clear();
     trailerDict.setDict(dict);
 }
 
@@ -661,7 +640,6 @@ bool XrefTable::readNewestStreamTrailer(int64_t sectionOffset) {
     if (!loadXrefStream(sectionOffset, &xref))
         return false;
     takeStreamDictAsTrailer(&xref);
-    xref.clear();
     return checkNewestTrailer();
 }
 
@@ -678,8 +656,6 @@ XrefTable::SectionResult XrefTable::readStreamSection(int64_t sectionOffset, int
         *prevOffset = prev.intValue();
         result = SectionResult::HasPrev;
     }
-    prev.clear();
-    xref.clear();
     return ok ? result : SectionResult::Invalid;
 }
 
@@ -703,9 +679,7 @@ bool readFieldWidths(PdfDict* dict, int widths[3]) {
         w.arrayRawItem(i, &element);
         ok = element.isInt() && element.intValue() >= 0 && element.intValue() <= 8;
         widths[i] = ok ? element.intValue() : 0;
-        element.clear();
     }
-    w.clear();
     return ok && widths[0] + widths[1] + widths[2] > 0;
 }
 
@@ -717,7 +691,6 @@ void readSubsectionPairs(PdfDict* dict, int size, std::vector<int64_t>& pairs) {
     if (!index.isArray()) {
         pairs.push_back(0);
         pairs.push_back(size);
-        index.clear();
         return;
     }
     for (int i = 0; i + 1 < index.arrayCount(); i += 2) {
@@ -729,12 +702,9 @@ void readSubsectionPairs(PdfDict* dict, int size, std::vector<int64_t>& pairs) {
             pairs.push_back(first.intValue());
             pairs.push_back(count.intValue());
         }
-        first.clear();
-        count.clear();
         if (!ok)
             break;
     }
-    index.clear();
 }
 
 } // namespace
@@ -750,7 +720,6 @@ bool XrefTable::readStreamEntries(PdfObject* xref, bool overrideFree) {
     dict->rawValue("Size", &sizeObject);
     bool sized = sizeObject.isInt() && sizeObject.intValue() >= 0;
     int declaredSize = sized ? sizeObject.intValue() : 0;
-    sizeObject.clear();
     if (!sized)
         return false;
     std::vector<int64_t> pairs;
@@ -837,7 +806,6 @@ ObjectStream* XrefTable::objectStreamOf(int streamNum) {
         PdfObject stream;
         loadObject(streamNum, se.generation, &stream);
         os = ObjectStream::decode(streamNum, &stream);
-        stream.clear();
     }
     if (!os) {
         objectStreams->noteFailure(streamNum);
@@ -882,9 +850,7 @@ bool XrefTable::addObjectsOfRebuiltStreams(bool wantTrailer) {
                 rootGen = root.refGeneration();
                 tookTrailer = true;
             }
-            root.clear();
         }
-        obj.clear();
     }
     activeXrefTable = savedActive;
     return tookTrailer;

@@ -8,12 +8,11 @@
 
 FileStream::FileStream(FILE* f, int64_t startOffset, int64_t dataLength, PdfObject* dictObject)
     : file(f), start(startOffset), length(dataLength), bufPtr(buf), bufEnd(buf),
-      bufPos(startOffset), savedPos(-1), dict(*dictObject) {}
+      bufPos(startOffset), savedPos(-1), dict(std::move(*dictObject)) {}
 
 FileStream::~FileStream() {
     if (savedPos >= 0)
         fseeko(file, savedPos, SEEK_SET);
-    dict.clear();
 }
 
 PdfDict* FileStream::getStreamDict() {

@@ -8,6 +8,7 @@
 #include "pdf/PdfArray.h"
 #include "pdf/PdfDict.h"
 #include "pdf/PdfObject.h"
+#include "stream/DCTStream.h"
 #include "stream/EOFStream.h"
 #include "stream/FlateStream.h"
 #include "stream/LZWStream.h"
@@ -44,8 +45,8 @@ Stream* buildRunLength(Stream*, const int*) {
 Stream* buildCCITTFax(Stream*, const int*) {
     return nullptr;
 }
-Stream* buildDCT(Stream*, const int*) {
-    return nullptr;
+Stream* buildDCT(Stream* inner, const int*) {
+    return new DCTStream(inner);
 }
 // The data of an encrypted document is decrypted below the whole chain,
 // before any filter sees it; a Crypt filter only chose how, and passes the
@@ -116,7 +117,6 @@ void readFilterParams(const FilterKind& kind, PdfObject* params, int* values) {
             values[i] = value.boolValue() ? 1 : 0;
         else if (!param.isBool && value.isInt())
             values[i] = value.intValue();
-        value.clear();
     }
 }
 
@@ -183,13 +183,9 @@ Stream* Stream::applyFilters(PdfObject* dict) {
                 reportError(getOffset(), "Bad filter name");
                 chain = new EOFStream(chain);
             }
-            name.clear();
-            stageParams.clear();
         }
     } else if (!filter.isNull()) {
         reportError(getOffset(), "Bad 'Filter' attribute in stream");
     }
-    filter.clear();
-    params.clear();
     return chain;
 }

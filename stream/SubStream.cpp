@@ -1,11 +1,7 @@
 #include "stream/SubStream.h"
 
 SubStream::SubStream(Stream* inner, PdfObject* dictObject)
-    : innerStream(inner), dict(*dictObject) {}
-
-SubStream::~SubStream() {
-    dict.clear();
-}
+    : innerStream(inner), dict(std::move(*dictObject)) {}
 
 PdfDict* SubStream::getStreamDict() {
     return dict.isDict() ? dict.dictValue() : nullptr;

@@ -10,7 +10,6 @@ class SubStream final : public Stream {
 public:
     // Takes over dict; inner stays the caller's.
     SubStream(Stream* inner, PdfObject* dict);
-    ~SubStream() override;
 
     StreamType getStreamKind() override { return innerStream->getStreamKind(); }
     void restart() override {}

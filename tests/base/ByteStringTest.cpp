@@ -153,3 +153,40 @@ TEST(GVector, GrowthAndDestruction) {
     }
     EXPECT_EQ(destroyed, 8);
 }
+
+TEST(ByteString, MovingHandsTheBufferOverAndLeavesAnEmptyString) {
+    ByteString source("a\0bc", 4);
+    const char* buffer = source.cString();
+    ByteString moved(std::move(source));
+    EXPECT_EQ(moved.cString(), buffer);
+    EXPECT_EQ(moved.getLength(), 4);
+    EXPECT_EQ(source.getLength(), 0);
+    EXPECT_STREQ(source.cString(), "");
+    source.append("still usable");
+    EXPECT_EQ(source.compare("still usable"), 0);
+
+    ByteString target("old");
+    target = std::move(moved);
+    EXPECT_EQ(target.cString(), buffer);
+    EXPECT_EQ(moved.getLength(), 0);
+    EXPECT_STREQ(moved.cString(), "");
+    ByteString& alias = target;
+    target = std::move(alias);
+    EXPECT_EQ(target.getLength(), 4);
+}
+
+// Elements that can only move survive every growth in order.
+TEST(GVector, MovesElementsThroughGrowth) {
+    GVector<ByteString> v;
+    for (int i = 0; i < 9; ++i) {
+        std::unique_ptr<ByteString> digits(ByteString::decimalText(i));
+        v.push(std::move(*digits));
+        EXPECT_EQ(digits->getLength(), 0);
+    }
+    ASSERT_EQ(v.size(), 9);
+    EXPECT_EQ(v.getCapacity(), 16);
+    for (int i = 0; i < 9; ++i) {
+        std::unique_ptr<ByteString> digits(ByteString::decimalText(i));
+        EXPECT_EQ(v[i].compare(digits.get()), 0) << i;
+    }
+}

@@ -114,7 +114,7 @@ TEST(ImageColorMap, InvalidMaps) {
         {"decode not an array", 8, integer(1), ColorSpaceInfo::grayModel},
     };
     for (Row& row : rows) {
-        ImageColorMap* map = mapOf(row.bits, row.decode, new ColorSpaceInfo(row.model));
+        ImageColorMap* map = mapOf(row.bits, std::move(row.decode), new ColorSpaceInfo(row.model));
         EXPECT_FALSE(map->isValid()) << row.name;
         delete map;
     }

@@ -116,6 +116,29 @@ TEST(OutputDev, ImageByteCounts) {
     }
 }
 
+TEST(OutputDev, PlausibleImageSizes) {
+    struct Row {
+        const char* name;
+        int width, height, components;
+        bool plausible;
+    } rows[] = {
+        {"one sample", 1, 1, 1, true},
+        {"a large scan", 20000, 13000, 3, true},
+        {"2^28 pixels", 1 << 14, 1 << 14, 4, true},
+        {"one pixel more", (1 << 14) + 1, 1 << 14, 1, false},
+        {"row of 2^24 samples", 1 << 22, 1, 4, true},
+        {"row of more", (1 << 22) + 1, 1, 4, false},
+        {"zero width", 0, 5, 1, false},
+        {"zero height", 5, 0, 1, false},
+        {"negative", -5, 5, 1, false},
+        {"overflowing product", INT_MAX, INT_MAX, 4, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(OutputDev::isPlausibleImageSize(row.width, row.height, row.components),
+                  row.plausible)
+            << row.name;
+}
+
 TEST(OutputDev, BaseImageOperationsSkipInlineData) {
     struct Row {
         const char* name;

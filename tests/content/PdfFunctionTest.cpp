@@ -23,8 +23,7 @@ struct Entries {
 };
 
 void replace(PdfObject& slot, PdfObject value) {
-    slot.clear();
-    slot = value;
+    slot = std::move(value);
 }
 
 // The dictionary takes the entries over.

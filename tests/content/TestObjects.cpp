@@ -55,23 +55,27 @@ PdfObject string(const std::string& bytes) {
     return o;
 }
 
-PdfObject array(std::initializer_list<PdfObject> items) {
+PdfObject array(std::initializer_list<Part> items) {
     PdfObject o;
     o.setNewArray();
-    for (PdfObject item : items)
-        o.arrayAppend(&item);
+    for (const Part& item : items)
+        o.arrayAppend(&item.obj);
     return o;
 }
 
-PdfObject dict(std::initializer_list<std::pair<const char*, PdfObject>> entries) {
+PdfObject dict(std::initializer_list<Entry> entries) {
     PdfObject o;
     o.setNewDict();
-    for (auto entry : entries)
-        o.dictInsert(copyCString(entry.first), &entry.second);
+    for (const Entry& entry : entries)
+        o.dictInsert(copyCString(entry.key), &entry.value.obj);
     return o;
 }
 
-PdfObject stream(PdfObject dictionary, const std::string& data) {
+PdfObject stream(PdfObject&& dictionary, const std::string& data) {
+    return stream(dictionary, data);
+}
+
+PdfObject stream(PdfObject& dictionary, const std::string& data) {
     FILE* file = scratchFile();
     fseeko(file, 0, SEEK_END);
     int64_t start = ftello(file);

@@ -145,6 +145,25 @@ TEST(PageDocument, CssPositionedPage) {
                   "</body>\n</html>\n");
 }
 
+// The run learns its page size from its first text; the page's block takes
+// the size of its own page, a landscape one among portrait pages say.
+TEST(PageDocument, CssPageBlockHasItsOwnPagesSize) {
+    ScratchDocument doc;
+    PageText page;
+    page.learnPageSize(595, 842);
+    page.setPageBox(842, 595);
+    showLetters(&page, "Helvetica", 100, 92, 12, "Hi");
+    page.buildMarkup();
+    page.writePage(doc.out(), true, 1.6, true);
+    EXPECT_NE(doc.contents().find("<div class=\"pg\"></div>\n"
+                                  "<div style=\"position:relative;width:1347px;height:952px\">\n"),
+              std::string::npos)
+        << doc.contents();
+    EXPECT_NE(
+        doc.contents().find(".pg{position:absolute;top:0px;left:0px;height:1482;width:1047;}"),
+        std::string::npos);
+}
+
 TEST(PageDocument, CssPositionsNeedTheComplexLayout) {
     ScratchDocument doc;
     PageText page;

@@ -30,10 +30,12 @@ PAGES = [
     b"BT /F2 12 Tf 72 600 Td (left column) Tj ET\n"
     b"BT /F2 12 Tf 320 600 Td (right column) Tj ET\n"
     b"BT /F3 10 Tf 72 90 Td (foot note) Tj ET",
-    b"BT /F2 12 Tf 100 700 Td (second page) Tj ET\n"
-    b"BT /F1 18 Tf 300 400 Td (middle) Tj ET\n"
+    b"BT /F2 12 Tf 100 500 Td (second page) Tj ET\n"
+    b"BT /F1 18 Tf 600 300 Td (far right) Tj ET\n"
     b"BT /F3 10 Tf 72 60 Td (bottom line) Tj ET",
 ]
+# The second page lies on its side: its block is wider than high.
+PAGE_BOXES = [(0, 0, 612, 792), (0, 0, 792, 612)]
 FONTS = {"F1": "Helvetica-Bold", "F2": "Times-Roman", "F3": "Courier"}
 
 RECORDER = b"""
@@ -71,7 +73,7 @@ class BrowserTest(ConversionTestCase):
     def setUp(self):
         super().setUp()
         self.chromium = require_tool(self, "chromium", "chromium")
-        self.write("doc.pdf", simple_pdf(PAGES, fonts=FONTS))
+        self.write("doc.pdf", simple_pdf(PAGES, fonts=FONTS, page_boxes=PAGE_BOXES))
         for layout, options in (("c", ["-c"]), ("css", ["-css"])):
             os.mkdir(os.path.join(self.dir, layout))
             result = self.run_skrivel("-q", *options, "doc.pdf", layout + "/doc.html")
@@ -128,6 +130,7 @@ class BrowserTest(ConversionTestCase):
         pages = record["pages"]
         self.assertEqual(len(pages), 2)
         self.assertGreaterEqual(pages[1]["top"], pages[0]["top"] + pages[0]["height"] - 1)
+        self.assertGreater(pages[1]["width"], pages[1]["height"])
         expected = [(0, pos) for pos in self.layout_positions(1)]
         expected += [(1, pos) for pos in self.layout_positions(2)]
         self.assertEqual(len(record["blocks"]), len(expected))
@@ -137,6 +140,7 @@ class BrowserTest(ConversionTestCase):
             self.assertAlmostEqual(block["top"] - page["top"], top, delta=1, msg=block)
             self.assertAlmostEqual(block["left"] - page["left"], left, delta=1, msg=block)
             self.assertLess(block["top"], page["top"] + page["height"], block)
+            self.assertLess(block["left"], page["left"] + page["width"], block)
 
     def test_plain_complex_layout_is_not_positioned(self):
         expected = self.layout_positions(1)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 void put(PdfObject* dict, const char* key, PdfObject value) {
     dict->dictInsert(copyCString(key), &value);
@@ -19,6 +21,11 @@ PdfObject nameObject(const char* text) {
     PdfObject o;
     o.setName(text);
     return o;
+}
+
+// Keys K0, K1, ... of the tables that fill a dictionary past its growth step.
+std::string keyOf(int i) {
+    return "K" + std::to_string(i);
 }
 
 PdfObject refObject(int num, int gen) {
@@ -43,11 +50,8 @@ TEST(PdfDict, FirstOfDuplicateKeysWins) {
 TEST(PdfDict, LookupsByKeyAndPosition) {
     PdfObject d, out;
     d.setNewDict();
-    for (int i = 0; i < 19; ++i) {
-        char key[8];
-        snprintf(key, sizeof key, "K%d", i);
-        put(&d, key, intObject(i));
-    }
+    for (int i = 0; i < 19; ++i)
+        put(&d, keyOf(i).c_str(), intObject(i));
     put(&d, "R", refObject(5, 0));
     EXPECT_EQ(d.dictCount(), 20);
     EXPECT_STREQ(d.dictKeyAt(0), "K0");
@@ -85,7 +89,7 @@ TEST(PdfDict, HasTypeReadsTheStoredValue) {
     for (Row& row : rows) {
         PdfObject d;
         d.setNewDict();
-        put(&d, "Type", row.type);
+        put(&d, "Type", std::move(row.type));
         EXPECT_EQ(d.dictValue()->hasType("Page"), row.isPage) << row.name;
         EXPECT_EQ(d.isTypedDict("Page"), row.isPage) << row.name;
         d.clear();
@@ -97,4 +101,17 @@ TEST(PdfDict, HasTypeReadsTheStoredValue) {
     PdfObject notDict = nameObject("Page");
     EXPECT_FALSE(notDict.isTypedDict("Page"));
     notDict.clear();
+}
+
+// Growth moves the entries into new storage; keys and owned values survive.
+TEST(PdfDict, OwnedEntriesSurviveGrowth) {
+    PdfObject d, out;
+    d.setNewDict();
+    for (int i = 0; i < 20; ++i)
+        put(&d, keyOf(i).c_str(), nameObject(keyOf(i).c_str()));
+    for (int i = 0; i < 20; ++i) {
+        std::string key = keyOf(i);
+        EXPECT_STREQ(d.dictKeyAt(i), key.c_str());
+        EXPECT_TRUE(d.dictLookup(key.c_str(), &out)->hasName(key.c_str())) << key;
+    }
 }

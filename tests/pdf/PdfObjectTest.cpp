@@ -159,3 +159,106 @@ TEST(PdfObject, StreamsAreSharedAndTyped) {
     copy.clear();
     fclose(f);
 }
+
+TEST(PdfObject, MovingHandsThePayloadOverAndLeavesNone) {
+    PdfObject s;
+    s.setString(new ByteString("abc"));
+    ByteString* held = s.stringValue();
+    PdfObject moved(std::move(s));
+    EXPECT_TRUE(s.isNone());
+    EXPECT_EQ(moved.stringValue(), held);
+
+    PdfObject target;
+    target.setName("Old");
+    target = std::move(moved);
+    EXPECT_TRUE(moved.isNone());
+    ASSERT_TRUE(target.isString());
+    EXPECT_EQ(target.stringValue(), held);
+
+    PdfObject& alias = target;
+    target = std::move(alias);
+    ASSERT_TRUE(target.isString());
+    EXPECT_EQ(target.stringValue()->getLength(), 3);
+}
+
+// Each row fills an object that already holds an owned payload; the old
+// payload must be released (LeakSanitizer watches) and the new one kept.
+TEST(PdfObject, FillingReleasesWhatTheObjectHeld) {
+    struct Row {
+        const char* name;
+        void (*fill)(PdfObject*);
+        ObjectKind kind;
+    } rows[] = {
+        {"bool", [](PdfObject* o) { o->setBool(true); }, ObjectKind::Boolean},
+        {"int", [](PdfObject* o) { o->setInt(1); }, ObjectKind::Integer},
+        {"real", [](PdfObject* o) { o->setReal(1.5); }, ObjectKind::Real},
+        {"null", [](PdfObject* o) { o->setNull(); }, ObjectKind::Null},
+        {"error", [](PdfObject* o) { o->setError(); }, ObjectKind::Error},
+        {"eof", [](PdfObject* o) { o->setEnd(); }, ObjectKind::End},
+        {"string", [](PdfObject* o) { o->setString(new ByteString("s")); }, ObjectKind::String},
+        {"name", [](PdfObject* o) { o->setName("N"); }, ObjectKind::Name},
+        {"cmd", [](PdfObject* o) { o->setCommand("q"); }, ObjectKind::Command},
+        {"array", [](PdfObject* o) { o->setNewArray(); }, ObjectKind::Array},
+        {"dict", [](PdfObject* o) { o->setNewDict(); }, ObjectKind::Dictionary},
+        {"ref", [](PdfObject* o) { o->setRef(1, 0); }, ObjectKind::Ref},
+    };
+    for (const Row& row : rows) {
+        PdfObject held[4];
+        held[0].setString(new ByteString("old"));
+        held[1].setName("Old");
+        held[2].setNewArray();
+        held[3].setNewDict();
+        for (PdfObject& obj : held) {
+            row.fill(&obj);
+            EXPECT_EQ(obj.kind(), row.kind) << row.name;
+        }
+    }
+}
+
+TEST(PdfObject, NameMayBeSetFromItsOwnText) {
+    PdfObject n;
+    n.setName("Self");
+    n.setName(n.nameText());
+    EXPECT_TRUE(n.hasName("Self"));
+}
+
+// An element read out of the container that the output object holds: the
+// container must outlive the read.
+TEST(PdfObject, OutputMayHoldTheContainerItReadsFrom) {
+    PdfObject a, e;
+    a.setNewArray();
+    a.arrayAppend(e.setString(new ByteString("inner")));
+    a.arrayItem(0, &a);
+    ASSERT_TRUE(a.isString());
+    EXPECT_EQ(a.stringValue()->compare("inner"), 0);
+
+    PdfObject d, v;
+    d.setNewDict();
+    d.dictInsert(copyCString("K"), v.setName("V"));
+    d.dictLookup("K", &d);
+    EXPECT_TRUE(d.hasName("V"));
+}
+
+TEST(PdfObject, AppendAndInsertLeaveTheElementNone) {
+    PdfObject a, d, e;
+    a.setNewArray();
+    a.arrayAppend(e.setName("X"));
+    EXPECT_TRUE(e.isNone());
+    d.setNewDict();
+    d.dictInsert(copyCString("K"), e.setString(new ByteString("v")));
+    EXPECT_TRUE(e.isNone());
+}
+
+// Growth moves the elements into new storage; owned payloads survive it.
+TEST(PdfArray, OwnedElementsSurviveGrowth) {
+    PdfObject a, e, out;
+    a.setNewArray();
+    for (int i = 0; i < 20; ++i)
+        a.arrayAppend(e.setString(ByteString::decimalText(i)));
+    for (int i = 0; i < 20; ++i) {
+        ByteString* expected = ByteString::decimalText(i);
+        ASSERT_TRUE(a.arrayItem(i, &out)->isString());
+        EXPECT_EQ(out.stringValue()->compare(expected), 0) << i;
+        delete expected;
+    }
+}

@@ -40,5 +40,5 @@ std::string classicFile(const std::vector<std::string>& objects,
                         const std::string& extraTrailer = "");
 
 // The first object of text, parsed without a cross-reference table; streams
-// are not supported. The caller clears the result.
+// are not supported. The caller owns the result.
 PdfObject parsedObject(const std::string& text);
