@@ -3,6 +3,7 @@
 #include "base/ConfigParams.h"
 #include "base/ErrorReport.h"
 #include "base/Memory.h"
+#include "base/TemporaryFiles.h"
 #include "html/HtmlOutputDev.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/XrefTable.h"
@@ -122,6 +123,7 @@ int convertPages(PdfDocument* document, const char* pdfName, const char* htmlNam
 
 int runConverter(int argc, char* argv[]) {
     std::set_new_handler(outOfMemory);
+    removeTemporaryFilesOnSignals();
     bool ok = parseOptions(optionTable, &argc, argv);
     int positional = argc - 1;
     if (!ok || positional < 1 || positional > 2 || settings.showUsage) {
@@ -132,6 +134,7 @@ int runConverter(int argc, char* argv[]) {
     const char* htmlName = positional == 2 ? argv[2] : nullptr;
 
     initErrorReporting();
+    startMessageWindows();
     loadConfig(configFileName);
 
     // The document's table becomes the active one once it is read.
@@ -142,5 +145,6 @@ int runConverter(int argc, char* argv[]) {
     delete document;
 
     freeConfig();
+    endMessageWindow();
     return status;
 }

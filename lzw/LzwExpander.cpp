@@ -8,9 +8,15 @@ const int stackSize = 65536 + 1;
 } // namespace
 
 LzwExpander::Header LzwExpander::readHeader(ByteSource& in, int* maxbits, bool* blockMode) {
-    if (in.getByte() != magic1 || in.getByte() != magic2)
+    int first = in.getByte();
+    int second = first == magic1 ? in.getByte() : -2;
+    if (first < 0 || second == -1)
+        return Header::Truncated;
+    if (first != magic1 || second != magic2)
         return Header::NotCompressed;
     int flags = in.getByte();
+    if (flags < 0)
+        return Header::Truncated;
     *blockMode = (flags & blockModeMask) != 0;
     *maxbits = flags & bitsMask;
     return *maxbits > largestBits ? Header::TooManyBits : Header::Ok;
@@ -108,7 +114,11 @@ zformat::Result LzwExpander::expand(ByteSource& in, ByteSink& out) {
         }
         int inCode = code;
         int extraByte = -1;
-        if (code >= nextFreeCode) {
+        // Only the code about to be made can be missing from the table; one
+        // beyond it no writer can have sent.
+        if (code > nextFreeCode)
+            return Result::CorruptInput;
+        if (code == nextFreeCode) {
             extraByte = lastByte;
             code = oldCode;
         }

@@ -16,7 +16,8 @@
 
 class LzwExpander {
 public:
-    enum class Header { Ok, NotCompressed, TooManyBits };
+    // Truncated: the file ends inside the three header bytes.
+    enum class Header { Ok, NotCompressed, TooManyBits, Truncated };
 
     // Checks the magic bytes and takes maxbits and block mode from the third
     // byte (a missing third byte reads as all bits set).

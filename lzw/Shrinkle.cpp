@@ -134,6 +134,9 @@ void Shrinkle::filterStandardStreams() {
             fprintf(stderr, "stdin: compressed with %d bits, can only handle %d bits\n",
                     fileMaxbits, largestBits);
             exit(1);
+        case LzwExpander::Header::Truncated:
+            fprintf(stderr, "stdin: unexpected end of file\n");
+            exit(1);
         case LzwExpander::Header::Ok:
             break;
         }
@@ -252,6 +255,10 @@ bool Shrinkle::readFileHeader(const std::string& name, ByteSource& in) {
     case LzwExpander::Header::TooManyBits:
         fprintf(stderr, "%s: compressed with %d bits, can only handle %d bits\n", name.c_str(),
                 fileMaxbits, largestBits);
+        fail();
+        return false;
+    case LzwExpander::Header::Truncated:
+        fprintf(stderr, "%s: unexpected end of file\n", name.c_str());
         fail();
         return false;
     case LzwExpander::Header::Ok:

@@ -79,6 +79,9 @@ int PdfDocument::pageCount() const {
 void PdfDocument::renderPages(OutputDev* dev, int first, int last, int resolution, int rotation) {
     if (!valid)
         return;
+    // The messages of opening the document end their window here, those of
+    // each page with the page.
+    endMessageWindow();
     for (int n = first; n <= last; ++n) {
         PdfPage* page = catalog->page(n);
         if (!page)
@@ -88,6 +91,7 @@ void PdfDocument::renderPages(OutputDev* dev, int first, int last, int resolutio
         for (int i = 0; i < links->count(); ++i)
             dev->addLink(links->linkAt(i), catalog);
         dev->finishPage();
+        endMessageWindow();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "pdf/PdfLexer.h"
 
 #include "base/ErrorReport.h"
+#include "base/HexDigit.h"
 #include "stream/Stream.h"
 
 #include <cstring>
@@ -36,17 +37,6 @@ bool isDigit(int c) {
 }
 bool isOctalDigit(int c) {
     return c >= '0' && c <= '7';
-}
-
-// The value of a hex digit, or -1.
-int hexValue(int c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 } // namespace
@@ -310,7 +300,7 @@ PdfObject* PdfLexer::readHexString(PdfObject* out) {
         }
         if (isWhite(c))
             continue;
-        int digit = hexValue(c);
+        int digit = hexDigitValue(c);
         if (digit < 0) {
             reportError(position(), "Illegal character <%02x> in hex string", c);
             digit = 0;
@@ -365,9 +355,9 @@ PdfObject* PdfLexer::readName(PdfObject* out) {
         if (c == -1 || isDelimiter(c))
             break;
         skipChar();
-        if (c == '#' && hexValue(lookAhead()) >= 0) {
-            int high = hexValue(nextChar());
-            int low = hexValue(nextChar());
+        if (c == '#' && hexDigitValue(lookAhead()) >= 0) {
+            int high = hexDigitValue(nextChar());
+            int low = hexDigitValue(nextChar());
             if (low < 0) {
                 reportError(position(), "Illegal digit in hex char in name");
                 low = 0;

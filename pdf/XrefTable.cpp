@@ -3,6 +3,7 @@
 #include "base/ErrorReport.h"
 #include "base/Memory.h"
 #include "base/Settings.h"
+#include "pdf/LoadedObjectCache.h"
 #include "pdf/ObjectStream.h"
 #include "pdf/PdfArray.h"
 #include "pdf/PdfDict.h"
@@ -57,6 +58,12 @@ const int64_t objectStreamBudget = INT64_C(1) << 28;
 // An object stream may extend another; the search for an object through
 // that chain stops after this many streams.
 const int maxExtendsChain = 16;
+
+// Loaded objects other than streams kept for the run, counted by the bytes
+// they were parsed from: far above the objects of real documents, whose
+// stream data (the bulk of a file) is never kept.
+const int64_t loadedObjectBudget = INT64_C(1) << 26;
+const int64_t compressedObjectCost = 64;
 
 bool isWhiteSpace(int c) {
     return c == ' ' || (c >= 9 && c <= 13);
@@ -135,7 +142,7 @@ bool readHeaderNumber(FileStream* str, int64_t* n) {
 XrefTable::XrefTable(FileStream* str)
     : file(str->getSourceFile()), headerOffset(str->getStartOffset()), entries(nullptr), size(0),
       capacity(0), rootNum(-1), rootGen(-1), valid(true), trailerSize(-1), trailerBytesLeft(0), loadDepth(0),
-      security(nullptr), encryptNum(-1), objectStreams(nullptr) {
+      security(nullptr), encryptNum(-1), objectStreams(nullptr), loaded(nullptr) {
     if (settings.xrefStreams)
         objectStreams = new ObjectStreamCache(objectStreamBudget);
     // Nothing read while the table is being built may resolve references.
@@ -154,10 +161,20 @@ XrefTable::XrefTable(FileStream* str)
     if (checkEncryption()) {
         valid = false;
         activeXrefTable = savedActive;
+        return;
+    }
+    // Objects loaded from now on are kept. Those read while the table was
+    // being built, before decryption was set up, are not; neither are object
+    // streams decoded then.
+    loaded = new LoadedObjectCache(loadedObjectBudget);
+    if (security && objectStreams) {
+        delete objectStreams;
+        objectStreams = new ObjectStreamCache(objectStreamBudget);
     }
 }
 
 XrefTable::~XrefTable() {
+    delete loaded;
     delete objectStreams;
     delete security;
     checkedFree(entries);
@@ -172,15 +189,25 @@ PdfObject* XrefTable::catalogObject(PdfObject* out) {
 PdfObject* XrefTable::loadObject(int num, int gen, PdfObject* out) {
     if (num < 0 || num >= size)
         return out->setNull();
+    if (loaded) {
+        if (const PdfObject* kept = loaded->find(num, gen))
+            return kept->duplicate(out);
+    }
     const XrefEntry& e = entries[num];
     if (e.generation != gen || e.offset < 0 || e.loading || loadDepth >= maxLoadDepth)
         return out->setNull();
-    if (e.objectStream >= 0)
-        return loadCompressedObject(num, e, out);
+    if (e.objectStream >= 0) {
+        loadCompressedObject(num, e, out);
+        if (loaded)
+            loaded->keep(num, gen, out, compressedObjectCost);
+        return out;
+    }
 
     entries[num].loading = true;
     ++loadDepth;
-    PdfParser* parser = parserAt(headerOffset + e.offset);
+    FileStream* source = nullptr;
+    int64_t start = headerOffset + e.offset;
+    PdfParser* parser = parserAt(start, -1, &source);
     if (readObjectHeader(parser, num, gen)) {
         if (security && num != encryptNum)
             parser->decryptWith(security, num, gen);
@@ -188,9 +215,15 @@ PdfObject* XrefTable::loadObject(int num, int gen, PdfObject* out) {
     }
     else
         out->setNull();
+    int64_t cost = source->getOffset() - start;
     delete parser;
     --loadDepth;
     entries[num].loading = false;
+    // Streams are not kept: each user reads its own from the start, and a
+    // decoder may hold a child process or a temporary file until it is
+    // deleted.
+    if (loaded && !out->isStream())
+        loaded->keep(num, gen, out, cost);
     return out;
 }
 
@@ -504,21 +537,49 @@ bool XrefTable::rebuildTable(FileStream* str) {
             break;
         if (!strncmp(line, "trailer", trailerKeywordLength)) {
             if (trailerLine >= 0 && noteRebuiltTrailer(trailerLine, pos))
-                rootFound = true;
+                rootFound = noteRootCandidate(trailerLine, pos);
             trailerLine = pos;
         } else if (isDigit(line[0])) {
             noteRebuiltObject(line, pos);
         }
     }
     if (trailerLine >= 0 && noteRebuiltTrailer(trailerLine, -1))
-        rootFound = true;
+        rootFound = noteRootCandidate(trailerLine, -1);
     if (settings.xrefStreams && addObjectsOfRebuiltStreams(!rootFound))
         rootFound = true;
+    else if (rootFound)
+        preferTrailerOfCatalog();
     if (!rootFound) {
         reportError(-1, "Couldn't find trailer dictionary");
         return false;
     }
     return true;
+}
+
+bool XrefTable::noteRootCandidate(int64_t pos, int64_t end) {
+    rootCandidates.push_back(RootCandidate{pos, end, rootNum, rootGen});
+    return true;
+}
+
+// Of the trailers with a Root, the last one whose Root is a catalog wins; a
+// damaged file may end in a trailer whose Root names no object at all. When
+// none is, the choice of the scan stands: the last trailer, with the last
+// Root.
+void XrefTable::preferTrailerOfCatalog() {
+    for (size_t i = rootCandidates.size(); i-- > 0;) {
+        const RootCandidate& c = rootCandidates[i];
+        PdfObject root;
+        loadObject(c.num, c.gen, &root);
+        if (!root.isTypedDict("Catalog"))
+            continue;
+        if (i + 1 != rootCandidates.size()) {
+            noteRebuiltTrailer(c.pos, c.end);
+            rootNum = c.num;
+            rootGen = c.gen;
+        }
+        break;
+    }
+    rootCandidates.clear();
 }
 
 // The dictionary is read from just behind the keyword, so "trailer<<" on one

@@ -9,8 +9,9 @@
 // is empty, and their objects then decrypted as they are loaded.
 //
 // Once built it is the active table (activeXrefTable) through which every
-// indirect reference is loaded: each load parses the object afresh from the
-// file, nothing is cached. Every offset counts from the "%PDF-" header.
+// indirect reference is loaded: an object is parsed from the file the first
+// time it is asked for and kept for later requests (within a budget). Every
+// offset counts from the "%PDF-" header.
 //
 // The table reads the open file of the document but does not own it; the
 // stream given to the constructor is read only during construction. The
@@ -21,10 +22,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 class FileStream;
 class ObjectStream;
 class ObjectStreamCache;
+class LoadedObjectCache;
 class PdfParser;
 class SecurityHandler;
 
@@ -78,6 +81,8 @@ private:
     bool readSubsection(FileStream* str);
     bool rebuildTable(FileStream* str);
     bool noteRebuiltTrailer(int64_t pos, int64_t end);
+    bool noteRootCandidate(int64_t pos, int64_t end);
+    void preferTrailerOfCatalog();
     void noteRebuiltObject(const char* line, int64_t pos);
     bool checkEncryption();
 
@@ -119,6 +124,15 @@ private:
     SecurityHandler* security;
     int encryptNum; // the Encrypt dictionary's object, never decrypted; -1 when direct
     ObjectStreamCache* objectStreams; // the decoded object streams (with -xrefstreams)
+    LoadedObjectCache* loaded;        // the objects loaded once the table is built
+    // The trailers with a Root that the rebuild found, in file order.
+    struct RootCandidate {
+        int64_t pos;
+        int64_t end;
+        int num;
+        int gen;
+    };
+    std::vector<RootCandidate> rootCandidates;
 };
 
 // The table through which references are resolved; none at start.

@@ -2,7 +2,6 @@
 
 #include "base/ErrorReport.h"
 #include "base/Memory.h"
-#include "stream/SubStream.h"
 
 #include <cstring>
 
@@ -123,9 +122,7 @@ template <class Int> void inverseTransform(const int* coefficients, uint8_t* sam
 } // namespace
 
 DCTStream::DCTStream(Stream* inner)
-    : FilterStream(inner),
-      blockReads(dynamic_cast<SubStream*>(inner) == nullptr),
-      inputNext(inputBuffer), inputEnd(inputBuffer), width(0), height(0), mcuWidth(0), mcuHeight(0),
+    : FilterStream(inner), input(inner), width(0), height(0), mcuWidth(0), mcuHeight(0),
       componentCount(0), colorTransform(0), adobeSeen(false), restartInterval(0), rows{},
       rowWidth(0), rowsAllocated(0), y(0), rowInMcuRow(0), output(nullptr), outputSize(0),
       restartCounter(0), expectedRestart(0xd0), bitBuffer(0), bitCount(0),
@@ -141,22 +138,11 @@ DCTStream::~DCTStream() {
 }
 
 int64_t DCTStream::getOffset() {
-    return innerStream()->getOffset() - (inputEnd - inputNext);
+    return input.offset();
 }
 
 // ---------------------------------------------------------------------------
 // Encoded input
-
-int DCTStream::fetchInput() {
-    if (!blockReads)
-        return innerStream()->getNextChar();
-    int n = innerStream()->read(inputBuffer, static_cast<int>(sizeof(inputBuffer)));
-    if (n <= 0)
-        return -1;
-    inputNext = inputBuffer;
-    inputEnd = inputBuffer + n;
-    return *inputNext++;
-}
 
 // Segment fields of 16 bits come high byte first; -1 when the data ends.
 int DCTStream::readWord() {
@@ -202,7 +188,7 @@ int DCTStream::nextMarker() {
 }
 
 void DCTStream::resetDecoder() {
-    inputNext = inputEnd = inputBuffer;
+    input.reset();
     freeRows();
     y = 0;
     height = 0;

@@ -14,12 +14,13 @@
 // stand.
 //
 // The image extraction never decodes JPEG data: it copies the encoded bytes
-// from innerStream(). The encoded bytes are fetched in blocks, except over a
-// SubStream (an inline image's data, read on from the page's content): there
-// a byte is read only when the decoder needs it, so nothing behind the end
-// of the JPEG data is consumed.
+// from innerStream(). The encoded bytes come through a FilterInput: in
+// blocks, except over a SubStream (an inline image's data, read on from the
+// page's content), where a byte is read only when the decoder needs it, so
+// nothing behind the end of the JPEG data is consumed.
 #pragma once
 
+#include "stream/FilterInput.h"
 #include "stream/FilterStream.h"
 
 #include <cstdint>
@@ -77,8 +78,7 @@ private:
     // What stopped the fetching of entropy-coded bytes.
     enum class CodedStop { none, endOfData, marker };
 
-    int inputByte() { return inputNext < inputEnd ? *inputNext++ : fetchInput(); }
-    int fetchInput();
+    int inputByte() { return input.next(); }
     int readWord();
     bool skipBytes(int count);
 
@@ -117,12 +117,7 @@ private:
     // largest: the largest magnitude among the coefficients.
     static void inverseDct(const int* coefficients, int largest, uint8_t* samples);
 
-    // Encoded input: [inputNext, inputEnd) fetched but not yet used; none is
-    // fetched ahead over a SubStream.
-    bool blockReads;
-    uint8_t inputBuffer[4096];
-    const uint8_t* inputNext;
-    const uint8_t* inputEnd;
+    FilterInput input;
 
     int width;
     int height;

@@ -8,10 +8,14 @@
 #include "pdf/PdfArray.h"
 #include "pdf/PdfDict.h"
 #include "pdf/PdfObject.h"
+#include "stream/ASCII85Stream.h"
+#include "stream/ASCIIHexStream.h"
+#include "stream/CCITTFaxStream.h"
 #include "stream/DCTStream.h"
 #include "stream/EOFStream.h"
 #include "stream/FlateStream.h"
 #include "stream/LZWStream.h"
+#include "stream/RunLengthStream.h"
 
 #include <cstring>
 
@@ -30,20 +34,20 @@ struct FilterParam {
 // of the build: the data then reads as empty, as for an unknown filter.
 typedef Stream* (*FilterBuilder)(Stream* inner, const int* params);
 
-Stream* buildASCIIHex(Stream*, const int*) {
-    return nullptr;
+Stream* buildASCIIHex(Stream* inner, const int*) {
+    return new ASCIIHexStream(inner);
 }
-Stream* buildASCII85(Stream*, const int*) {
-    return nullptr;
+Stream* buildASCII85(Stream* inner, const int*) {
+    return new ASCII85Stream(inner);
 }
 Stream* buildLZW(Stream* inner, const int* p) {
     return new LZWStream(inner, p[0], p[1], p[2], p[3], p[4]);
 }
-Stream* buildRunLength(Stream*, const int*) {
-    return nullptr;
+Stream* buildRunLength(Stream* inner, const int*) {
+    return new RunLengthStream(inner);
 }
-Stream* buildCCITTFax(Stream*, const int*) {
-    return nullptr;
+Stream* buildCCITTFax(Stream* inner, const int* p) {
+    return new CCITTFaxStream(inner, p[0], p[1] != 0, p[2] != 0, p[3], p[4], p[5] != 0, p[6] != 0);
 }
 Stream* buildDCT(Stream* inner, const int*) {
     return new DCTStream(inner);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "base/ErrorReport.h"
+#include "base/TemporaryFiles.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void LZWStream::restart() {
     fclose(file);
     if (!startDecompressor()) {
         reportError(getOffset(), "Couldn't popen '%s'", commandLine);
-        unlink(tempFileName);
+        removeTemporaryFile(tempFileName);
         tempFileName = nullptr;
     }
 }
@@ -98,12 +99,14 @@ bool LZWStream::createTemporaryFile(FILE** file) {
     int fd = -1;
     if (length > 0 && static_cast<size_t>(length) < sizeof commandLine)
         fd = mkostemps(tempFileName, tempSuffixLength, O_CLOEXEC);
+    if (fd >= 0)
+        registerTemporaryFile(tempFileName);
     *file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (!*file) {
         reportError(getOffset(), "Couldn't open temporary file '%s'", tempFileName);
         if (fd >= 0) {
             close(fd);
-            unlink(tempFileName);
+            removeTemporaryFile(tempFileName);
         }
         tempFileName = nullptr;
         return false;
@@ -178,7 +181,7 @@ void LZWStream::closePipe() {
         child = -1;
     }
     if (tempFileName) {
-        unlink(tempFileName);
+        removeTemporaryFile(tempFileName);
         tempFileName = nullptr;
     }
 }

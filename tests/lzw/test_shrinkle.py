@@ -263,6 +263,35 @@ class FileRules(ShrinkleCase):
                 self.assertEqual(self.read("notes.Z") != b"old", replaced)
                 self.assertEqual(self.exists("notes"), not replaced)
 
+    def test_codes_beyond_the_next_free_one_are_corrupt(self):
+        # The code equal to the next free one is the string before plus its
+        # own first byte; one more is corrupt, as is a jump far ahead.
+        def stream(codes):
+            packed = sum(code << (9 * k) for k, code in enumerate(codes))
+            return b"\x1f\x9d\x90" + packed.to_bytes((9 * len(codes) + 7) // 8, "little")
+        rows = [("next free code", [65, 66, 258], (0, b"ABBB", b"")),
+                ("one beyond", [65, 66, 259], (1, b"AB", b"unshrinkle: corrupt input\n")),
+                ("far beyond", [65, 66, 500], (1, b"AB", b"unshrinkle: corrupt input\n")),
+                ("first code above 255", [300], (1, b"", b"unshrinkle: corrupt input\n"))]
+        for name, codes, expected in rows:
+            with self.subTest(name):
+                self.assertEqual(self.run_shrinkle("-dc", data=stream(codes)), expected)
+
+    def test_header_cut_short_is_a_truncated_file(self):
+        for name, data in (("empty", b""), ("first magic byte", b"\x1f"),
+                           ("both magic bytes", b"\x1f\x9d")):
+            with self.subTest(name):
+                self.write("short.Z", data)
+                self.assertEqual(self.run_shrinkle("-d", "short.Z"),
+                                 (1, b"", b"short.Z: unexpected end of file\n"))
+                self.assertTrue(self.exists("short.Z"))
+                self.assertFalse(self.exists("short"))
+                self.assertEqual(self.run_shrinkle("-d", data=data),
+                                 (1, b"", b"stdin: unexpected end of file\n"))
+        self.write("other.Z", b"x")
+        self.assertEqual(self.run_shrinkle("-d", "other.Z"),
+                         (1, b"", b"other.Z: not in compressed format\n"))
+
     def test_corrupt_input_removes_output(self):
         self.write("bad.Z", b"\x1f\x9d\x90" + bytes([0x00, 0x03, 0x04]))
         self.assertEqual(self.run_shrinkle("-d", "bad.Z"), (1, b"", b"unshrinkle: corrupt input\n"))
@@ -270,13 +299,13 @@ class FileRules(ShrinkleCase):
         self.assertTrue(self.exists("bad.Z"))
 
     def test_corrupt_input_keeps_what_came_before_on_stdout(self):
-        # 65 66, then 259 before it exists (259 -> "BB"), 258, and 259 whose
-        # entry now names itself as its prefix
+        # 65 66 ("AB", entry 257 made, 258 next), then 259: a code beyond the
+        # next free one, which no writer sends
         codes = [65, 66, 259, 258, 259]
         packed = sum(code << (9 * k) for k, code in enumerate(codes))
         stream = b"\x1f\x9d\x90" + packed.to_bytes((9 * len(codes) + 7) // 8, "little")
         self.assertEqual(self.run_shrinkle("-dc", data=stream),
-                         (1, b"ABBBBB", b"unshrinkle: corrupt input\n"))
+                         (1, b"AB", b"unshrinkle: corrupt input\n"))
         self.write("loop.Z", stream)
         self.assertEqual(self.run_shrinkle("-d", "loop.Z"),
                          (1, b"", b"unshrinkle: corrupt input\n"))

@@ -442,3 +442,46 @@ TEST(XrefTable, EncryptToAMissingObjectIsNotEncryption) {
     EXPECT_EQ(t.messages, "");
     EXPECT_TRUE(t.table->isValid());
 }
+
+TEST(XrefTable, RebuildPrefersTheLastTrailerWhoseRootIsACatalog) {
+    const std::string objects = "1 0 obj\n<< /Type /Catalog /Pages 3 0 R >>\nendobj\n2 0 obj\n5\nendobj\n";
+    struct Row {
+        const char* name;
+        std::string trailers;
+        int root;
+        const char* size; // the Size of the trailer kept
+    } rows[] = {
+        {"a later Root to nothing", "trailer\n<< /Root 1 0 R /Size 7 >>\ntrailer\n<< /Root 9 0 R /Size 8 >>\n", 1,
+         "int:7"},
+        {"a later Root to a number",
+         "trailer\n<< /Root 1 0 R /Size 7 >>\ntrailer\n<< /Root 2 0 R /Size 8 >>\n", 1, "int:7"},
+        {"the last Root is the catalog",
+         "trailer\n<< /Root 9 0 R /Size 7 >>\ntrailer\n<< /Root 1 0 R /Size 8 >>\n", 1, "int:8"},
+        // Without any catalog the last Root stands, with the last trailer.
+        {"no catalog at all",
+         "trailer\n<< /Root 2 0 R /Size 7 >>\ntrailer\n<< /Root 9 0 R /Size 8 >>\n", 9, "int:8"},
+    };
+    for (const Row& row : rows) {
+        OpenedTable t(objectsOnly(objects, row.trailers));
+        ASSERT_TRUE(t.table->isValid()) << row.name;
+        EXPECT_EQ(t.table->rootNumber(), row.root) << row.name;
+        PdfObject size;
+        t.table->trailer()->dictLookupRaw("Size", &size);
+        EXPECT_EQ(objectText(size), row.size) << row.name;
+    }
+}
+
+TEST(XrefTable, LoadedObjectsAreKept) {
+    // An unterminated array is parsed, and reported, once however often it
+    // is asked for; a reference to nothing stays null.
+    OpenedTable t(classicFile({catalog, "[1 2 3", "(kept)"}));
+    std::string first = t.load(2);
+    std::string firstMessages = t.loadMessages;
+    EXPECT_NE(firstMessages.find("End of file inside array"), std::string::npos) << firstMessages;
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(t.load(2), first);
+        EXPECT_EQ(t.load(3), "str:kept");
+        EXPECT_EQ(t.load(3, 1), "null");
+    }
+    EXPECT_EQ(t.loadMessages, firstMessages);
+}

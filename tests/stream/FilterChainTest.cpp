@@ -5,6 +5,7 @@
 #include "pdf/PdfObject.h"
 #include "stream/FileStream.h"
 #include "support/ByteFile.h"
+#include "support/HexText.h"
 
 #include <gtest/gtest.h>
 
@@ -355,4 +356,27 @@ TEST(FilterChain, LongFilterArraysStopAtThirtyTwo) {
         dict.clear();
         fclose(f);
     }
+}
+
+// The parameters of a chain go by position: hex text first, with none (any
+// entry that is not a dictionary), then Flate with the predictor of the
+// second entry.
+TEST(FilterChain, EachFilterOfAChainTakesTheParametersAtItsPlace) {
+    using V = Value;
+    const std::string deflated = storedDeflate(std::string("\0abcde\0fghij", 12));
+    FILE* f = fileWithBytes(
+        toHex(reinterpret_cast<const uint8_t*>(deflated.data()), deflated.size()) + ">");
+    PdfObject dict, forStream;
+    buildDict({V::Name("Filter"), V::Array({V::Name("ASCIIHexDecode"), V::Name("FlateDecode")}),
+               V::Name("DecodeParms"),
+               V::Array({V::Name("Null"), V::Dict({V::Name("Predictor"), V::Int(12),
+                                                   V::Name("Columns"), V::Int(5)})})},
+              &dict);
+    dict.duplicate(&forStream);
+    Stream* chain = (new FileStream(f, 0, -1, &forStream))->applyFilters(&dict);
+    chain->restart();
+    EXPECT_EQ(readAll(chain), "abcdefghij");
+    EXPECT_EQ(chain->getStreamKind(), StreamType::Flate);
+    delete chain;
+    fclose(f);
 }
