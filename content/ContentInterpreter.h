@@ -28,15 +28,20 @@ class PdfDict;
 class PdfObject;
 class PdfParser;
 class Stream;
+struct PageBox;
 
+// The class spans several sources, one per family of operators:
+// ContentInterpreter.cpp (operator table, execution loop, resources and the
+// general graphics state), ContentInterpreterText.cpp (text state and text
+// showing), ContentInterpreterPainting.cpp (paths, painting, clipping and
+// colours) and ContentInterpreterXObjects.cpp (image and form XObjects,
+// inline images).
 class ContentInterpreter {
 public:
-    // The page box (x1, y1, x2, y2) is what the page shows; with hasCropBox
-    // the crop rectangle (cx1, cy1, cx2, cy2) becomes the first clip.
-    // resources may be null.
-    ContentInterpreter(OutputDev* device, int pageNumber, PdfDict* resources, int dpi, double x1,
-                       double y1, double x2, double y2, bool hasCropBox, double cx1, double cy1,
-                       double cx2, double cy2, int rotate);
+    // pageBox is what the page shows; a non-null cropBox becomes the first
+    // clip. resources may be null.
+    ContentInterpreter(OutputDev* device, int pageNumber, PdfDict* resources, int dpi,
+                       const PageBox& pageBox, const PageBox* cropBox, int rotate);
     ~ContentInterpreter();
 
     ContentInterpreter(const ContentInterpreter&) = delete;
@@ -63,7 +68,19 @@ public:
 private:
     struct OperatorSpec;
     struct ResourceFrame;
-    typedef void (ContentInterpreter::*OperatorHandler)(PdfObject args[], int numArgs);
+    // mode is the table entry's own parameter: which of the fill and stroke
+    // twins, or how a path is painted. Most handlers ignore it.
+    typedef void (ContentInterpreter::*OperatorHandler)(PdfObject args[], int numArgs, int mode);
+
+    // The modes the table gives the twin operators. A colour operator sets
+    // the fill or the stroke colour (fillTarget or strokeTarget), and with
+    // numbersOnly stops at the first operand that is not a number; a
+    // painting operator closes, fills (by the even-odd rule with
+    // paintEvenOdd) and strokes as its flags say.
+    enum ColorMode { fillTarget = 0, strokeTarget = 1, numbersOnly = 2 };
+    enum PaintMode { paintClose = 1, paintFill = 2, paintEvenOdd = 4, paintStroke = 8 };
+    // Set by W and W*, used and reset when the next path ends.
+    enum ClipMode { clipNone = 0, clipNonZero = 1, clipEvenOdd = 2 };
 
     static const OperatorSpec operators[];
     static const int operatorCount;
@@ -84,10 +101,9 @@ private:
 
     void showString(ByteString* s);
     void moveToNextLine();
-    void paintPath(bool close, int fillRule, bool stroke);
+    void clipToRectangle(double x1, double y1, double x2, double y2);
     void finishPath();
-    void setColorSpace(PdfObject* nameArg, bool fill);
-    void setColorComponents(PdfObject args[], int numArgs, bool fill, bool numbersOnly);
+    void setColor(const double components[4], int target);
     void drawImageXObject(Stream* str, bool inlineImage);
     void drawFormXObject(PdfObject* form);
     bool readFormNumbers(PdfDict* dict, const char* key, double* values, int count, bool required);
@@ -95,71 +111,58 @@ private:
     Stream* inlineImageStream(PdfObject* dict, bool atEnd);
     void skipInlineImageData();
 
-    // Handlers, one per operator family.
-    void opMoveSetShowText(PdfObject args[], int numArgs);
-    void opMoveShowText(PdfObject args[], int numArgs);
-    void opFillStroke(PdfObject args[], int numArgs);
-    void opEOFillStroke(PdfObject args[], int numArgs);
-    void opBeginImage(PdfObject args[], int numArgs);
-    void opBeginText(PdfObject args[], int numArgs);
-    void opBeginIgnoreUndefined(PdfObject args[], int numArgs);
-    void opSetStrokeColorSpace(PdfObject args[], int numArgs);
-    void opXObject(PdfObject args[], int numArgs);
-    void opEndImage(PdfObject args[], int numArgs);
-    void opEndIgnoreUndefined(PdfObject args[], int numArgs);
-    void opImageData(PdfObject args[], int numArgs);
-    void opSetStrokeGray(PdfObject args[], int numArgs);
-    void opSetLineCap(PdfObject args[], int numArgs);
-    void opSetStrokeCmyk(PdfObject args[], int numArgs);
-    void opSetMiterLimit(PdfObject args[], int numArgs);
-    void opRestore(PdfObject args[], int numArgs);
-    void opSetStrokeRgb(PdfObject args[], int numArgs);
-    void opStroke(PdfObject args[], int numArgs);
-    void opSetStrokeColor(PdfObject args[], int numArgs);
-    void opSetStrokeColorN(PdfObject args[], int numArgs);
-    void opNextLine(PdfObject args[], int numArgs);
-    void opMoveTextSetLeading(PdfObject args[], int numArgs);
-    void opShowSpaceText(PdfObject args[], int numArgs);
-    void opSetLeading(PdfObject args[], int numArgs);
-    void opSetCharSpacing(PdfObject args[], int numArgs);
-    void opMoveText(PdfObject args[], int numArgs);
-    void opSetFont(PdfObject args[], int numArgs);
-    void opShowText(PdfObject args[], int numArgs);
-    void opSetTextMatrix(PdfObject args[], int numArgs);
-    void opSetRenderMode(PdfObject args[], int numArgs);
-    void opSetRise(PdfObject args[], int numArgs);
-    void opSetWordSpacing(PdfObject args[], int numArgs);
-    void opSetHorizontalScaling(PdfObject args[], int numArgs);
-    void opClip(PdfObject args[], int numArgs);
-    void opEOClip(PdfObject args[], int numArgs);
-    void opCloseFillStroke(PdfObject args[], int numArgs);
-    void opCloseEOFillStroke(PdfObject args[], int numArgs);
-    void opCurveTo(PdfObject args[], int numArgs);
-    void opConcat(PdfObject args[], int numArgs);
-    void opSetFillColorSpace(PdfObject args[], int numArgs);
-    void opSetDash(PdfObject args[], int numArgs);
-    void opSetCharWidth(PdfObject args[], int numArgs);
-    void opSetCacheDevice(PdfObject args[], int numArgs);
-    void opFill(PdfObject args[], int numArgs);
-    void opEOFill(PdfObject args[], int numArgs);
-    void opSetFillGray(PdfObject args[], int numArgs);
-    void opClosePath(PdfObject args[], int numArgs);
-    void opSetFlatness(PdfObject args[], int numArgs);
-    void opSetLineJoin(PdfObject args[], int numArgs);
-    void opSetFillCmyk(PdfObject args[], int numArgs);
-    void opLineTo(PdfObject args[], int numArgs);
-    void opMoveTo(PdfObject args[], int numArgs);
-    void opEndPath(PdfObject args[], int numArgs);
-    void opSave(PdfObject args[], int numArgs);
-    void opRectangle(PdfObject args[], int numArgs);
-    void opSetFillRgb(PdfObject args[], int numArgs);
-    void opCloseStroke(PdfObject args[], int numArgs);
-    void opSetFillColor(PdfObject args[], int numArgs);
-    void opSetFillColorN(PdfObject args[], int numArgs);
-    void opCurveTo1(PdfObject args[], int numArgs);
-    void opSetLineWidth(PdfObject args[], int numArgs);
-    void opCurveTo2(PdfObject args[], int numArgs);
-    void opIgnore(PdfObject args[], int numArgs);
+    // Handlers, one per operator family; the table gives each its mode.
+    // General graphics state and the execution loop.
+    void opSave(PdfObject args[], int numArgs, int mode);
+    void opRestore(PdfObject args[], int numArgs, int mode);
+    void opConcat(PdfObject args[], int numArgs, int mode);
+    void opSetDash(PdfObject args[], int numArgs, int mode);
+    void opSetFlatness(PdfObject args[], int numArgs, int mode);
+    void opSetLineJoin(PdfObject args[], int numArgs, int mode);
+    void opSetLineCap(PdfObject args[], int numArgs, int mode);
+    void opSetMiterLimit(PdfObject args[], int numArgs, int mode);
+    void opSetLineWidth(PdfObject args[], int numArgs, int mode);
+    void opBeginIgnoreUndefined(PdfObject args[], int numArgs, int mode);
+    void opEndIgnoreUndefined(PdfObject args[], int numArgs, int mode);
+    void opIgnore(PdfObject args[], int numArgs, int mode);
+    // Text.
+    void opBeginText(PdfObject args[], int numArgs, int mode);
+    void opSetCharSpacing(PdfObject args[], int numArgs, int mode);
+    void opSetWordSpacing(PdfObject args[], int numArgs, int mode);
+    void opSetHorizontalScaling(PdfObject args[], int numArgs, int mode);
+    void opSetLeading(PdfObject args[], int numArgs, int mode);
+    void opSetRise(PdfObject args[], int numArgs, int mode);
+    void opSetRenderMode(PdfObject args[], int numArgs, int mode);
+    void opSetFont(PdfObject args[], int numArgs, int mode);
+    void opMoveText(PdfObject args[], int numArgs, int mode);
+    void opMoveTextSetLeading(PdfObject args[], int numArgs, int mode);
+    void opSetTextMatrix(PdfObject args[], int numArgs, int mode);
+    void opNextLine(PdfObject args[], int numArgs, int mode);
+    void opShowText(PdfObject args[], int numArgs, int mode);
+    void opMoveShowText(PdfObject args[], int numArgs, int mode);
+    void opMoveSetShowText(PdfObject args[], int numArgs, int mode);
+    void opShowSpaceText(PdfObject args[], int numArgs, int mode);
+    void opSetCharWidth(PdfObject args[], int numArgs, int mode);
+    void opSetCacheDevice(PdfObject args[], int numArgs, int mode);
+    // Paths and colours.
+    void opMoveTo(PdfObject args[], int numArgs, int mode);
+    void opLineTo(PdfObject args[], int numArgs, int mode);
+    void opCurveTo(PdfObject args[], int numArgs, int mode);
+    void opCurveTo1(PdfObject args[], int numArgs, int mode);
+    void opCurveTo2(PdfObject args[], int numArgs, int mode);
+    void opRectangle(PdfObject args[], int numArgs, int mode);
+    void opClosePath(PdfObject args[], int numArgs, int mode);
+    void opPaintPath(PdfObject args[], int numArgs, int mode);
+    void opEndPath(PdfObject args[], int numArgs, int mode);
+    void opClip(PdfObject args[], int numArgs, int mode);
+    void opSetDeviceColor(PdfObject args[], int numArgs, int mode);
+    void opSetColorSpace(PdfObject args[], int numArgs, int mode);
+    void opSetColor(PdfObject args[], int numArgs, int mode);
+    // XObjects and inline images.
+    void opXObject(PdfObject args[], int numArgs, int mode);
+    void opBeginImage(PdfObject args[], int numArgs, int mode);
+    void opImageData(PdfObject args[], int numArgs, int mode);
+    void opEndImage(PdfObject args[], int numArgs, int mode);
 
     OutputDev* device;
     ResourceFrame* resources;

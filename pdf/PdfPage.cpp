@@ -56,11 +56,10 @@ PdfObject* PdfPage::rawContents(PdfObject* out) const {
 
 void PdfPage::render(OutputDev* dev, int resolution, int rotation) {
     int rotate = combinedRotation(attributes->getRotation(), rotation);
-    const PageBox& box = attributes->getPageBox();
-    const PageBox& crop = attributes->getCropBox();
-    ContentInterpreter* interpreter = new ContentInterpreter(
-        dev, number, attributes->getResourceDict(), resolution, box.x1, box.y1, box.x2, box.y2,
-        attributes->hasCropBox(), crop.x1, crop.y1, crop.x2, crop.y2, rotate);
+    const PageBox* crop = attributes->hasCropBox() ? &attributes->getCropBox() : nullptr;
+    ContentInterpreter* interpreter =
+        new ContentInterpreter(dev, number, attributes->getResourceDict(), resolution,
+                               attributes->getPageBox(), crop, rotate);
     PdfObject resolved;
     contents.resolve(&resolved);
     if (!resolved.isNull())

@@ -1,4 +1,5 @@
 #include "base/ConfigParams.h"
+#include "support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,21 @@ TEST(ConfigParams, JoinPath) {
         const char* name;
         const char* joined;
     } rows[] = {
-        {"/usr/lib", "..", "/usr"}, {"/usr", "..", "/"},     {"a:/x", "..", "a:/"},
-        {"abc", "..", ".."},        {"dir", "f", "dir/f"},   {"dir\\", "f", "dir\\f"},
-        {"", "f", "f"},             {"dir/", "f", "dir/f"},  {"dir", ".", "dir"},
-        {"/usr/lib/", "..", "/usr"}, {"c:x", "..", "c"},    {"\\x", "..", "\\"},
-        {"", "..", ".."},           {"a/b\\c", "..", "a/b"}, {"/", "..", "/"},
+        {"/usr/lib", "..", "/usr"},
+        {"/usr", "..", "/"},
+        {"a:/x", "..", "a:/"},
+        {"abc", "..", ".."},
+        {"dir", "f", "dir/f"},
+        {"dir\\", "f", "dir\\f"},
+        {"", "f", "f"},
+        {"dir/", "f", "dir/f"},
+        {"dir", ".", "dir"},
+        {"/usr/lib/", "..", "/usr"},
+        {"c:x", "..", "c"},
+        {"\\x", "..", "\\"},
+        {"", "..", ".."},
+        {"a/b\\c", "..", "a/b"},
+        {"/", "..", "/"},
         {"x", "..", ".."},
     };
     for (const Row& row : rows) {
@@ -34,9 +45,7 @@ namespace {
 // A scratch home directory for one test; HOME is restored afterwards.
 class ScratchHome {
 public:
-    ScratchHome() {
-        char pattern[] = "/tmp/configtestXXXXXX";
-        dir = mkdtemp(pattern);
+    ScratchHome() : scratch("configtest"), dir(scratch.path()) {
         const char* old = getenv("HOME");
         hadHome = old != nullptr;
         if (old)
@@ -44,19 +53,15 @@ public:
         setenv("HOME", dir.c_str(), 1);
     }
     ~ScratchHome() {
-        unlink((dir + "/.dorvikrc").c_str());
-        rmdir(dir.c_str());
         if (hadHome)
             setenv("HOME", oldHome.c_str(), 1);
         else
             unsetenv("HOME");
         freeConfig();
     }
-    void write(const std::string& text) {
-        FILE* f = fopen((dir + "/.dorvikrc").c_str(), "w");
-        fwrite(text.data(), 1, text.size(), f);
-        fclose(f);
-    }
+    void write(const std::string& text) { scratch.write(".dorvikrc", text); }
+
+    ScratchDirectory scratch;
     std::string dir;
 
 private:
@@ -112,8 +117,8 @@ TEST(ConfigParams, GrowsBeforeTheTerminatingSlotIsNeeded) {
         EXPECT_EQ(configParams.count, n);
         capacities.push_back(configParams.capacity);
     }
-    EXPECT_EQ(capacities, (std::vector<int>{8, 8, 8, 8, 8, 8, 8, 16, 16, 16, 16, 16, 16, 16, 16,
-                                            24}));
+    EXPECT_EQ(capacities,
+              (std::vector<int>{8, 8, 8, 8, 8, 8, 8, 16, 16, 16, 16, 16, 16, 16, 16, 24}));
     EXPECT_EQ(searchPath().back(), "/d16");
 }
 

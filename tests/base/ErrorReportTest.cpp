@@ -1,5 +1,5 @@
 #include "base/ErrorReport.h"
-#include "base/Settings.h"
+#include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,7 @@ std::string reported(int64_t pos, const char* arg) {
 } // namespace
 
 TEST(ErrorReport, Format) {
-    settings.quiet = 0;
-    initErrorReporting();
+    SettingsGuard loud(false);
     struct Row {
         int64_t pos;
         const char* arg;
@@ -32,9 +31,6 @@ TEST(ErrorReport, Format) {
 }
 
 TEST(ErrorReport, QuietWritesNothing) {
-    settings.quiet = 1;
-    initErrorReporting();
+    SettingsGuard quiet(true);
     EXPECT_EQ(reported(5, "x"), "");
-    settings.quiet = 0;
-    initErrorReporting();
 }

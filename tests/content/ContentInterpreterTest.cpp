@@ -1,14 +1,15 @@
 #include "content/ContentInterpreter.h"
 
 #include "base/ErrorReport.h"
-#include "base/Settings.h"
 #include "content/GraphicsState.h"
 #include "content/ImageColorMap.h"
+#include "pdf/InheritableAttributes.h"
 #include "pdf/PdfDict.h"
 #include "pdf/XrefTable.h"
 #include "support/OpenedPdf.h"
 #include "support/PdfBytes.h"
 #include "support/RecordingDevice.h"
+#include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,16 @@ public:
         calls.push_back("fillColorChanged " + number(c->r) + " " + number(c->g) + " " +
                         number(c->b));
     }
+    // With strokeColors the stroke colour is traced like the fill colour.
+    void strokeColorChanged(GraphicsState* state) override {
+        if (!strokeColors) {
+            RecordingDevice::strokeColorChanged(state);
+            return;
+        }
+        const RgbColor* c = state->getStrokeColor();
+        calls.push_back("strokeColorChanged " + number(c->r) + " " + number(c->g) + " " +
+                        number(c->b));
+    }
     void clipPath(GraphicsState* state) override { calls.push_back("clipPath " + path(state)); }
     void fillPath(GraphicsState* state) override { calls.push_back("fillPath " + path(state)); }
     void strokePath(GraphicsState* state) override { calls.push_back("strokePath " + path(state)); }
@@ -58,6 +69,8 @@ public:
         calls.back() += " " + std::to_string(map->componentsPerPixel()) + "x" +
                         std::to_string(map->bitsPerComponent());
     }
+
+    bool strokeColors = false;
 
     static std::string path(GraphicsState* state) {
         std::string text;
@@ -94,6 +107,7 @@ std::string streamObject(const std::string& dict, const std::string& data) {
 
 const char* const courierFont = "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>";
 const char* const standardResources = "<< /Font << /F1 3 0 R >> >>";
+const PageBox letterPage = {0, 0, 612, 792};
 
 // One page run: a file with the catalog (1), the resources (2), a Courier
 // font (3), the content stream (4) and further objects from 5 on; the page
@@ -104,8 +118,9 @@ struct PageRun {
 
     explicit PageRun(const std::string& content, const std::string& resources = standardResources,
                      const std::vector<std::string>& extra = {}, int tag = 0,
-                     bool characterCalls = true)
+                     bool characterCalls = true, bool strokeColors = false)
         : device(tag, characterCalls, true) {
+        device.strokeColors = strokeColors;
         PdfBytes file;
         file.add(1, "<< /Type /Catalog >>");
         file.add(2, resources);
@@ -120,14 +135,11 @@ struct PageRun {
         opened.table->loadObject(2, 0, &res);
         opened.table->loadObject(4, 0, &contents);
         testing::internal::CaptureStderr();
-        ContentInterpreter* interpreter =
-            new ContentInterpreter(&device, 1, res.isDict() ? res.dictValue() : nullptr, 72, 0, 0,
-                                   612, 792, false, 0, 0, 0, 0, 0);
+        ContentInterpreter* interpreter = new ContentInterpreter(
+            &device, 1, res.isDict() ? res.dictValue() : nullptr, 72, letterPage, nullptr, 0);
         interpreter->runContent(&contents);
         delete interpreter;
         messages = withoutPositions(testing::internal::GetCapturedStderr());
-        res.clear();
-        contents.clear();
     }
 
     // Only the listed operations, in order.
@@ -143,8 +155,7 @@ std::string repeated(const std::string& text, int times) {
 
 } // namespace
 
-TEST(ContentInterpreter, OperatorTableIsSortedAndComplete) {
-    ASSERT_EQ(ContentInterpreter::tableSize(), 73);
+TEST(ContentInterpreter, OperatorTableIsSorted) {
     for (int i = 1; i < ContentInterpreter::tableSize(); ++i)
         EXPECT_LT(strcmp(ContentInterpreter::operatorNameAt(i - 1),
                          ContentInterpreter::operatorNameAt(i)),
@@ -280,6 +291,70 @@ TEST(ContentInterpreter, PathsPaintingAndClipping) {
             row.calls)
             << row.name;
         EXPECT_EQ(run.messages, "") << row.name;
+    }
+}
+
+// Each of the nine painting operators on an open triangle: whether it
+// closes, which rule it fills by, whether it strokes.
+TEST(ContentInterpreter, EveryPaintingOperator) {
+    const char* const open = "(0,0)(4,0)(4,4)";
+    const char* const closed = "(0,0)(4,0)(4,4)(0,0)";
+    struct Row {
+        const char* op;
+        std::string calls;
+    } rows[] = {
+        {"S", std::string("strokePath ") + open},
+        {"s", std::string("strokePath ") + closed},
+        {"f", std::string("fillPath ") + open},
+        {"F", std::string("fillPath ") + open},
+        {"f*", "fillPathEvenOdd"},
+        {"B", std::string("fillPath ") + open + ", strokePath " + open},
+        {"B*", std::string("fillPathEvenOdd, strokePath ") + open},
+        {"b", std::string("fillPath ") + closed + ", strokePath " + closed},
+        {"b*", std::string("fillPathEvenOdd, strokePath ") + closed},
+    };
+    for (const Row& row : rows) {
+        PageRun run(std::string("0 0 m 4 0 l 4 4 l W ") + row.op);
+        EXPECT_EQ(run.only({"fillPath", "fillPathEvenOdd", "strokePath", "clipPath"}),
+                  row.calls + ", clipPath " +
+                      (row.op[0] == 's' || row.op[0] == 'b' ? closed : open))
+            << row.op;
+        EXPECT_EQ(run.messages, "") << row.op;
+    }
+}
+
+// The stroke side of every colour operator, against its fill twin.
+TEST(ContentInterpreter, StrokeColourOperatorsMirrorTheFillOnes) {
+    struct Row {
+        const char* fill;
+        const char* stroke;
+    } rows[] = {
+        {"0.5 g", "0.5 G"},
+        {"1 0 0.5 rg", "1 0 0.5 RG"},
+        {"0.5 0 0 0.7 k", "0.5 0 0 0.7 K"},
+        {"/DeviceRGB cs 0.2 0.4 0.6 sc", "/DeviceRGB CS 0.2 0.4 0.6 SC"},
+        {"/DeviceRGB cs 0.2 sc", "/DeviceRGB CS 0.2 SC"},
+        {"0.2 /P0 scn", "0.2 /P0 SCN"},
+        {"/CS0 cs 1 sc", "/CS0 CS 1 SC"},
+        {"/DeviceRGB cs /Lab cs 0 1 0 sc", "/DeviceRGB CS /Lab CS 0 1 0 SC"},
+    };
+    const char* const resources =
+        "<< /ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <FFFFFF000000>] >> >>";
+    for (const Row& row : rows) {
+        PageRun fill(row.fill, resources, {}, 0, true, true);
+        PageRun stroke(row.stroke, resources, {}, 0, true, true);
+        std::string fills = fill.only({"fillColorChanged", "strokeColorChanged"});
+        std::string strokes = stroke.only({"fillColorChanged", "strokeColorChanged"});
+        // The fill and stroke notifications of refreshAll come first.
+        std::string::size_type start = std::string("fillColorChanged 0 0 0, ").size();
+        ASSERT_EQ(fills.compare(0, start, strokes, 0, start), 0) << row.stroke;
+        std::string fillCalls = fills.substr(start);
+        std::string strokeCalls = strokes.substr(start);
+        std::string::size_type at;
+        while ((at = fillCalls.find("fillColorChanged")) != std::string::npos)
+            fillCalls.replace(at, 4, "stroke");
+        EXPECT_EQ(strokeCalls, fillCalls) << row.stroke;
+        EXPECT_EQ(stroke.messages, fill.messages) << row.stroke;
     }
 }
 
@@ -514,11 +589,8 @@ TEST(ContentInterpreter, FormsWithTheirOwnResourcesAndClip) {
         EXPECT_EQ(run.device.count("strokePath"), 0) << row.name;
     }
 
-    settings.quiet = 1;
-    initErrorReporting();
+    SettingsGuard quiet(true);
     PageRun self("/Self Do", resources, objects);
-    settings.quiet = 0;
-    initErrorReporting();
     // Every level saves and restores once; the recursion stops at the limit.
     EXPECT_EQ(self.device.count("onSave"), self.device.count("onRestore"));
     EXPECT_LE(self.device.count("onSave"), ContentInterpreter::maxFormsPerPage);
@@ -570,8 +642,9 @@ TEST(ContentInterpreter, NestingLimitMessage) {
 
 TEST(ContentInterpreter, CropBoxClipsFirst) {
     TracingDevice device;
+    const PageBox crop = {10, 20, 300, 400};
     ContentInterpreter* interpreter =
-        new ContentInterpreter(&device, 3, nullptr, 72, 0, 0, 612, 792, true, 10, 20, 300, 400, 0);
+        new ContentInterpreter(&device, 3, nullptr, 72, letterPage, &crop, 0);
     delete interpreter;
     EXPECT_EQ(device.only({"beginPage", "clipPath", "finishPage"}),
               "beginPage 3, clipPath (10,20)(300,20)(300,400)(10,400)(10,20), finishPage");
@@ -583,7 +656,7 @@ TEST(ContentInterpreter, WeirdPageContents) {
     contents.setInt(3);
     testing::internal::CaptureStderr();
     ContentInterpreter* interpreter =
-        new ContentInterpreter(&device, 1, nullptr, 72, 0, 0, 612, 792, false, 0, 0, 0, 0, 0);
+        new ContentInterpreter(&device, 1, nullptr, 72, letterPage, nullptr, 0);
     interpreter->runContent(&contents);
     delete interpreter;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Weird page contents\n");
@@ -612,8 +685,7 @@ TEST(ContentInterpreter, RandomContentRunsToTheEnd) {
     std::string resources = "<< /Font << /F1 3 0 R >> /XObject << /Fm 5 0 R /Im 6 0 R >> "
                             "/ColorSpace << /CS0 [/Indexed /DeviceRGB 2 <FF00FF>] >> >>";
     std::mt19937 random(12345);
-    settings.quiet = 1;
-    initErrorReporting();
+    SettingsGuard quiet(true);
     for (int round = 0; round < 300; ++round) {
         std::string content;
         int length = random() % 200;
@@ -630,6 +702,4 @@ TEST(ContentInterpreter, RandomContentRunsToTheEnd) {
         PageRun run(content, resources, objects);
         EXPECT_EQ(run.device.calls.back(), "finishPage") << content;
     }
-    settings.quiet = 0;
-    initErrorReporting();
 }

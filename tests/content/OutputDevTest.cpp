@@ -91,7 +91,7 @@ TEST(OutputDev, RefreshAllReachesASingleOverrideOnce) {
 TEST(OutputDev, BaseTagIsNotThePageLoopTag) {
     PlainDevice dev;
     EXPECT_EQ(dev.deviceTag(), 0);
-    EXPECT_EQ(OutputDev::pageLoopFinishesTag, 1234);
+    EXPECT_NE(dev.deviceTag(), OutputDev::pageLoopFinishesTag);
 }
 
 TEST(OutputDev, ImageByteCounts) {

@@ -2,6 +2,7 @@
 #include "FontProgramBuilder.h"
 #include "FontTestSupport.h"
 #include "base/ConfigParams.h"
+#include "support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -387,8 +388,8 @@ protected:
         loadConfig(".dorvikrc");
     }
 
-    ScratchDir homeDir;
-    ScratchDir fontDir;
+    ScratchDirectory homeDir;
+    ScratchDirectory fontDir;
     std::string savedHome;
     bool hadHome = false;
 };
@@ -412,7 +413,7 @@ TEST_F(FontPathTest, ExternalPfaOnTheFontPathGivesTheEncoding) {
 }
 
 TEST_F(FontPathTest, SearchOrderAcrossNamesAndDirectories) {
-    ScratchDir second;
+    ScratchDirectory second;
     fontDir.write("Both.pfb", alphaProgram("FromPfb"));
     fontDir.write("Both.pfa", alphaProgram("FromPfa"));
     fontDir.write("Exact", alphaProgram("FromExact"));

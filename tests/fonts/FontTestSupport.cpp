@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 void expectNames(const GlyphEncoding* encoding, const std::vector<NameCheck>& names,
@@ -30,19 +29,6 @@ void expectBuiltInEncoding(FontFile* file, bool hasEncoding, const std::vector<N
     expectNames(encoding, names, label);
 }
 
-std::string readWholeFile(const std::string& path) {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return std::string();
-    std::string out;
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0)
-        out.append(chunk, n);
-    fclose(f);
-    return out;
-}
-
 void buildFont(const std::string& dictText, BuiltFont* out) {
     PdfObject dict = parsedObject(dictText);
     EXPECT_TRUE(dict.isDict()) << dictText;
@@ -52,29 +38,4 @@ void buildFont(const std::string& dictText, BuiltFont* out) {
         out->messages = testing::internal::GetCapturedStderr();
     }
     dict.clear();
-}
-
-ScratchDir::ScratchDir() {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fonttest.XXXXXX";
-    char* made = mkdtemp(&pattern[0]);
-    dir = made ? made : "";
-}
-
-ScratchDir::~ScratchDir() {
-    if (!dir.empty()) {
-        std::string command = "rm -rf '" + dir + "'";
-        if (system(command.c_str()) != 0)
-            ADD_FAILURE() << "could not remove " << dir;
-    }
-}
-
-std::string ScratchDir::write(const std::string& name, const std::string& bytes) const {
-    std::string path = dir + "/" + name;
-    FILE* f = fopen(path.c_str(), "wb");
-    if (f) {
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-    }
-    return path;
 }

@@ -1,6 +1,5 @@
-// Helpers for the font tests: encoding checks, a FontInfo built from a
-// dictionary text with the messages it reported, and a scratch directory
-// that a test fills with font files.
+// Helpers for the font tests: encoding checks and a FontInfo built from a
+// dictionary text with the messages it reported.
 #pragma once
 
 #include "fonts/FontInfo.h"
@@ -33,9 +32,6 @@ inline const unsigned char* programBytes(const std::string& s) {
     return reinterpret_cast<const unsigned char*>(s.data());
 }
 
-// The whole file, or an empty string when it cannot be read.
-std::string readWholeFile(const std::string& path);
-
 struct BuiltFont {
     FontInfo* font = nullptr;
     std::string messages;
@@ -44,16 +40,3 @@ struct BuiltFont {
 
 // Builds FontInfo("F1", 10, 0, dict) from the dictionary text.
 void buildFont(const std::string& dictText, BuiltFont* out);
-
-// A fresh directory under the system's temporary directory, removed with
-// everything in it at the end.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    const std::string& path() const { return dir; }
-    std::string write(const std::string& name, const std::string& bytes) const;
-
-private:
-    std::string dir;
-};

@@ -1,6 +1,7 @@
 #include "fonts/Type1FontFile.h"
 #include "FontProgramBuilder.h"
 #include "FontTestSupport.h"
+#include "support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,7 @@ struct InstalledCase {
 
 TEST(Type1FontFileTest, InstalledPrograms) {
     const char* dir = "/usr/share/fonts/type1/urw-base35/";
-    if (readWholeFile(std::string(dir) + "NimbusSans-Regular.t1").empty())
+    if (!fileExists(std::string(dir) + "NimbusSans-Regular.t1"))
         GTEST_SKIP() << "fonts-urw-base35 is not installed";
     const InstalledCase cases[] = {
         {"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1",
@@ -157,9 +158,9 @@ TEST(Type1FontFileTest, InstalledPrograms) {
          {{65, "Alpha"}, {254, "bracerightbt"}}},
     };
     for (const InstalledCase& c : cases) {
-        std::string program = readWholeFile(c.path);
-        if (program.empty())
+        if (!fileExists(c.path))
             continue;
+        std::string program = readWholeFile(c.path);
         Type1FontFile file(programBytes(program), program.size());
         GlyphEncoding* encoding = file.builtInEncoding(false);
         ASSERT_NE(encoding, nullptr) << c.path;

@@ -7,6 +7,8 @@
 #include "html/StatusStream.h"
 #include "pdf/PdfObject.h"
 #include "support/PdfBytes.h"
+#include "support/ScratchDirectory.h"
+#include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -18,27 +20,11 @@
 #include <vector>
 
 namespace {
-bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
 // A scratch directory for one test, with the settings restored afterwards.
 class DeviceTest : public testing::Test {
 protected:
-    void SetUp() override {
-        saved = settings;
-        char pattern[] = "/tmp/html-device-XXXXXX";
-        dir = mkdtemp(pattern);
-        base = dir + "/report";
-    }
-    void TearDown() override {
-        settings = saved;
-        StatusStream::setDocumentOnStdout(false);
-        std::string command = "rm -rf '" + dir + "'";
-        if (system(command.c_str()) != 0)
-            ADD_FAILURE() << "could not remove " << dir;
-    }
+    DeviceTest() : scratch("html-device"), dir(scratch.path()), base(dir + "/report") {}
+    void TearDown() override { StatusStream::setDocumentOnStdout(false); }
 
     // Converts empty pages first..last and returns what went to stdout.
     std::string convert(int first, int last) {
@@ -55,7 +41,8 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
 
-    Settings saved;
+    SettingsGuard savedSettings;
+    ScratchDirectory scratch;
     std::string dir;
     std::string base;
 };
@@ -95,7 +82,7 @@ TEST_F(DeviceTest, ComplexLayoutHasADocumentPerPage) {
         "</body>\n</html>\n";
     EXPECT_EQ(readWholeFile(base + "-2.html"), page);
     EXPECT_EQ(readWholeFile(base + "-3.html"), page);
-    EXPECT_FALSE(exists(base + "s.html"));
+    EXPECT_FALSE(fileExists(base + "s.html"));
 }
 
 TEST_F(DeviceTest, NoFramesWritesOneDocument) {
@@ -104,8 +91,8 @@ TEST_F(DeviceTest, NoFramesWritesOneDocument) {
     EXPECT_EQ(readWholeFile(base + ".html"),
               "<html>\n<head>\n<title></title>\n</head>\n<body bgcolor=#FFFFFF vlink=blue "
               "link=blue>\n<br>\n<a name=1><b>Page 1</b></a><br><br></body>\n</html>\n");
-    EXPECT_FALSE(exists(base + "_ind.html"));
-    EXPECT_TRUE(exists(dir + "/images.log"));
+    EXPECT_FALSE(fileExists(base + "_ind.html"));
+    EXPECT_TRUE(fileExists(dir + "/images.log"));
 }
 
 TEST_F(DeviceTest, NothingConvertedStillFinishesTheDocuments) {
@@ -113,7 +100,7 @@ TEST_F(DeviceTest, NothingConvertedStillFinishesTheDocuments) {
     EXPECT_EQ(readWholeFile(base + "_ind.html"),
               "<html>\n<head>\n<title></title>\n</head>\n<body bgcolor=#A0A0A0 vlink=blue "
               "link=blue></body></html>\n");
-    EXPECT_FALSE(exists(base + "s.html"));
+    EXPECT_FALSE(fileExists(base + "s.html"));
 }
 
 TEST_F(DeviceTest, MissingDirectoryMakesTheDeviceUnready) {
@@ -153,7 +140,7 @@ TEST_F(DeviceTest, PageDocumentThatCannotBeCreatedIsAWriteFailure) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(err, "Error: Couldn't open HTMLfile '" + base + "-1.html'\n");
     EXPECT_EQ(out, "Page-1\nPage-2\n");
-    EXPECT_TRUE(exists(base + "-2.html"));
+    EXPECT_TRUE(fileExists(base + "-2.html"));
 }
 
 TEST_F(DeviceTest, OutputBaseWithoutFileNameEndsTheRun) {

@@ -1,6 +1,5 @@
-// Helpers of the HTML unit tests: reading a file back whole, a scratch file
-// that an HtmlFile writes, the font scale set for one test, and text shown
-// on a fake page.
+// Helpers of the HTML unit tests: a scratch file that an HtmlFile writes,
+// the font scale set for one test, and text shown on a fake page.
 #pragma once
 
 #include "base/ByteString.h"
@@ -8,29 +7,15 @@
 #include "html/HtmlFont.h"
 #include "html/Latin1Text.h"
 #include "html/PageText.h"
+#include "support/ScratchDirectory.h"
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 // The bytes of a string handed over by the code under test, which is deleted.
 inline std::string takeText(ByteString* s) {
     std::string bytes(s->cString(), s->getLength());
     delete s;
-    return bytes;
-}
-
-// The whole file, or "(missing)".
-inline std::string readWholeFile(const std::string& path) {
-    std::string bytes;
-    FILE* in = fopen(path.c_str(), "rb");
-    if (!in)
-        return "(missing)";
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, in)) > 0)
-        bytes.append(buffer, n);
-    fclose(in);
     return bytes;
 }
 
@@ -40,17 +25,13 @@ struct ScaleGuard {
     double saved;
 };
 
+// A document file in a scratch directory of its own, for an HtmlFile to
+// write.
 class ScratchDocument {
 public:
-    ScratchDocument() {
-        char pattern[] = "/tmp/html-test-XXXXXX";
-        int fd = mkstemp(pattern);
-        if (fd >= 0)
-            close(fd);
-        path = pattern;
+    ScratchDocument() : dir("html-test"), path(dir.file("document.html")) {
         file.open(path.c_str(), "wb");
     }
-    ~ScratchDocument() { remove(path.c_str()); }
 
     HtmlFile* out() { return &file; }
 
@@ -60,9 +41,9 @@ public:
         return readWholeFile(path);
     }
 
-    std::string path;
-
 private:
+    ScratchDirectory dir;
+    std::string path;
     HtmlFile file;
 };
 

@@ -1,7 +1,6 @@
 #include "pdf/DocCatalog.h"
 
 #include "base/ByteString.h"
-#include "base/Settings.h"
 #include "pdf/InheritableAttributes.h"
 #include "pdf/LinkDestination.h"
 #include "pdf/PdfPage.h"
@@ -10,6 +9,7 @@
 #include "support/OpenedPdf.h"
 #include "support/PdfBytes.h"
 #include "support/RecordingDevice.h"
+#include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ namespace {
 // A catalog read from a file of the given objects (object 1 is the catalog).
 struct OpenedCatalog {
     explicit OpenedCatalog(const std::vector<std::string>& objects) : table(classicFile(objects)) {
-        settings.quiet = 0;
+        SettingsGuard loud(false);
         testing::internal::CaptureStderr();
         PdfObject obj;
         table.table->catalogObject(&obj);
@@ -33,7 +33,7 @@ struct OpenedCatalog {
 
     // The named destination described, with the messages of the lookup.
     std::string destination(const char* name) {
-        settings.quiet = 0;
+        SettingsGuard loud(false);
         testing::internal::CaptureStderr();
         ByteString key(name);
         PdfObject dest;
@@ -314,7 +314,7 @@ TEST(DocCatalog, MutatedFilesNeverCrash) {
         state = state * 1103515245u + 12345u;
         return (state >> 16) & 0x7fff;
     };
-    settings.quiet = 1;
+    SettingsGuard quiet(true);
     for (int round = 0; round < 3000; ++round) {
         std::string data = base;
         int edits = 1 + next() % 4;
@@ -351,7 +351,6 @@ TEST(DocCatalog, MutatedFilesNeverCrash) {
             dest.clear();
         }
     }
-    settings.quiet = 0;
 }
 
 TEST(DocCatalog, NamedDestinationGivesPageByReference) {
@@ -372,7 +371,7 @@ TEST(DocCatalog, NamedDestinationGivesPageByReference) {
     };
     for (const Row& row : rows) {
         ByteString key(row.name);
-        settings.quiet = 0;
+        SettingsGuard loud(false);
         testing::internal::CaptureStderr();
         LinkDestination* dest = c.catalog->namedDestination(&key);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), row.messages) << row.name;

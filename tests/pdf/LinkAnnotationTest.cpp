@@ -1,11 +1,11 @@
 #include "pdf/LinkAnnotation.h"
 
 #include "base/ByteString.h"
-#include "base/Settings.h"
 #include "pdf/LinkAction.h"
 #include "pdf/LinkDestination.h"
 #include "pdf/LinkList.h"
 #include "support/PdfBytes.h"
+#include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +67,8 @@ std::string describe(const LinkAction* a) {
     }
     case ActionKind::GoToR: {
         auto g = static_cast<const LinkGoToR*>(a);
-        return "GoToR file " + text(g->fileName()) + " " + describe(g->destination()) +
-               " name " + text(g->destinationName());
+        return "GoToR file " + text(g->fileName()) + " " + describe(g->destination()) + " name " +
+               text(g->destinationName());
     }
     case ActionKind::Launch: {
         auto l = static_cast<const LinkLaunch*>(a);
@@ -87,7 +87,7 @@ std::string describe(const LinkAction* a) {
 std::string annotation(const std::string& dict, const char* base = nullptr) {
     PdfObject obj = parsedObject(dict);
     ByteString* baseUri = base ? new ByteString(base) : nullptr;
-    settings.quiet = 0;
+    SettingsGuard loud(false);
     testing::internal::CaptureStderr();
     LinkAnnotation link(obj, baseUri);
     std::string messages = testing::internal::GetCapturedStderr();
@@ -185,8 +185,7 @@ TEST(LinkAnnotation, Destinations) {
         {"FitBV", "[3 0 R /FitBV 8]", "FitBV ref 3,0 left 8"},
     };
     for (const Row& row : rows) {
-        std::string expected =
-            std::string("0 0 10 10 border 0: GoTo ") + row.expected + " name -";
+        std::string expected = std::string("0 0 10 10 border 0: GoTo ") + row.expected + " name -";
         EXPECT_EQ(annotation("<< " + rect + "/Dest " + row.dest + " >>"), expected) << row.name;
     }
 }
@@ -262,7 +261,8 @@ TEST(LinkAnnotation, RelativeUriJoinsTheBase) {
     };
     for (const Row& row : rows) {
         std::string dict = "<< " + rect + "/A << /S /URI /URI (" + row.uri + ") >> >>";
-        EXPECT_EQ(annotation(dict, row.base), std::string("0 0 10 10 border 0: URI ") + row.expected)
+        EXPECT_EQ(annotation(dict, row.base),
+                  std::string("0 0 10 10 border 0: URI ") + row.expected)
             << row.name;
     }
 }
@@ -272,7 +272,7 @@ namespace {
 // The page's links as "x1,y1 ..." of each link kept, and the messages.
 std::string linkList(const std::string& annots) {
     PdfObject obj = parsedObject(annots);
-    settings.quiet = 0;
+    SettingsGuard loud(false);
     testing::internal::CaptureStderr();
     LinkList list(obj, nullptr);
     std::string out = std::to_string(list.count()) + " links";
@@ -322,9 +322,8 @@ TEST(LinkList, ThousandsOfAnnotations) {
     }
     annots += "]";
     PdfObject obj = parsedObject(annots);
-    settings.quiet = 1;
+    SettingsGuard quiet(true);
     LinkList list(obj, nullptr);
-    settings.quiet = 0;
     obj.clear();
     ASSERT_EQ(list.count(), 5000);
     double x1, y1, x2, y2, border;

@@ -1,10 +1,10 @@
 #include "pdf/PdfDocument.h"
 
-#include "base/Settings.h"
 #include "pdf/DocCatalog.h"
 #include "support/OpenedPdf.h"
 #include "support/PdfBytes.h"
 #include "support/RecordingDevice.h"
+#include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ TEST(PdfDocument, EmptySlotsAreNotRendered) {
 }
 
 TEST(PdfDocument, MissingFile) {
-    settings.quiet = 0;
+    SettingsGuard loud(false);
     testing::internal::CaptureStderr();
     PdfDocument d(new ByteString("/nonexistent/Doc.PDF"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -123,7 +123,7 @@ TEST(PdfDocument, LinksFollowTheContentOfTheirPage) {
     }));
     ASSERT_TRUE(d.document->isValid());
     RecordingDevice dev(1234);
-    settings.quiet = 0;
+    SettingsGuard loud(false);
     testing::internal::CaptureStderr();
     d.document->renderPages(&dev, 2, 3, 72, 0);
     std::string messages = testing::internal::GetCapturedStderr();

@@ -1,5 +1,4 @@
 #include "pdf/PdfLexer.h"
-#include "base/Settings.h"
 #include "pdf/PdfArray.h"
 #include "pdf/PdfObject.h"
 #include "pdf/XrefTable.h"
@@ -8,6 +7,7 @@
 #include "support/ObjectText.h"
 #include "support/OpenedPdf.h"
 #include "support/PdfBytes.h"
+#include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -309,7 +309,7 @@ TEST(PdfLexer, SkipLinePositionAndSeek) {
 }
 
 TEST(PdfLexer, RandomBytesAlwaysReachTheEnd) {
-    settings.quiet = 1;
+    SettingsGuard quiet(true);
     std::mt19937 random(7);
     const char alphabet[] = "()<>[]{}/%#\\\r\n \t\f01234567.-+abefnrtRx\0\xff";
     for (int round = 0; round < 3000; ++round) {
@@ -333,7 +333,6 @@ TEST(PdfLexer, RandomBytesAlwaysReachTheEnd) {
         delete lexer;
         fclose(f);
     }
-    settings.quiet = 0;
 }
 
 TEST(PdfLexer, ListOfReferencesToContentStreams) {

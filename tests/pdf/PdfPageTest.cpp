@@ -1,10 +1,10 @@
 #include "pdf/PdfPage.h"
 
-#include "base/Settings.h"
 #include "pdf/InheritableAttributes.h"
 #include "pdf/PdfDict.h"
 #include "support/PdfBytes.h"
 #include "support/RecordingDevice.h"
+#include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 struct MadePage {
     explicit MadePage(const std::string& text) : dict(parsedObject(text)) {
-        settings.quiet = 0;
+        SettingsGuard loud(false);
         testing::internal::CaptureStderr();
         page =
             new PdfPage(3, dict.dictValue(), new InheritableAttributes(nullptr, dict.dictValue()));

@@ -1,5 +1,4 @@
 #include "pdf/PdfParser.h"
-#include "base/Settings.h"
 #include "pdf/PdfDict.h"
 #include "pdf/PdfLexer.h"
 #include "pdf/PdfObject.h"
@@ -9,6 +8,7 @@
 #include "support/ObjectText.h"
 #include "support/OpenedPdf.h"
 #include "support/PdfBytes.h"
+#include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +174,7 @@ TEST(PdfParser, InlineImageWindow) {
 }
 
 TEST(PdfParser, InlineImageCommandInOddPlaces) {
-    settings.quiet = 1;
+    SettingsGuard quiet(true);
     const Row rows[] = {
         {"ID as a dictionary value", "<< /A ID x >> 5", "<<A:cmd:ID>> | int:5", ""},
         {"ID as a dictionary key", "<< ID x /B 1 >> 5", "<<B:int:1>> | int:5", ""},
@@ -182,7 +182,6 @@ TEST(PdfParser, InlineImageCommandInOddPlaces) {
         {"ID after an integer", "7 ID x", "int:7 | cmd:ID | cmd:x", ""},
     };
     RUN_ROWS(rows);
-    settings.quiet = 0;
 }
 
 TEST(PdfParser, DeepNestingBecomesAnErrorObject) {
@@ -201,14 +200,13 @@ TEST(PdfParser, DeepNestingBecomesAnErrorObject) {
         shallow += ">>";
     EXPECT_EQ(parse(shallow).messages, "");
 
-    settings.quiet = 1;
+    SettingsGuard quiet(true);
     std::string open(200000, '[');
     EXPECT_EQ(parse(open).objects.substr(0, 3), "[[[");
-    settings.quiet = 0;
 }
 
 TEST(PdfParser, RandomBytesAlwaysReachTheEnd) {
-    settings.quiet = 1;
+    SettingsGuard quiet(true);
     std::mt19937 random(11);
     const char* pieces[] = {"[",        "]",         "<<",  ">>",   "/Length ", "/Filter ", "/Fl ",
                             "stream\n", "endstream", "ID ", " 0 R", " 1 ",      "-3 ",      "(x",
@@ -243,7 +241,6 @@ TEST(PdfParser, RandomBytesAlwaysReachTheEnd) {
         delete parser;
         fclose(f);
     }
-    settings.quiet = 0;
 }
 
 TEST(PdfParser, IndirectLengthIsLoadedThroughTheTable) {

@@ -1,9 +1,9 @@
 #include "stream/CCITTFaxStream.h"
 #include "support/FilterRun.h"
+#include "support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include <sys/wait.h>
@@ -128,17 +128,6 @@ TEST(CCITTFaxStream, DecodesRowsAsTheCodesSay) {
 
 namespace {
 
-std::string fileBytes(const std::string& path) {
-    std::string bytes;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-        char block[4096];
-        for (size_t n; (n = fread(block, 1, sizeof block, f)) > 0;)
-            bytes.append(block, n);
-        fclose(f);
-    }
-    return bytes;
-}
-
 // The offset and the two bytes of the first difference, for a short report
 // on images of many kilobytes.
 std::string firstDifference(const std::string& got, const std::string& expected) {
@@ -162,9 +151,9 @@ std::string firstDifference(const std::string& got, const std::string& expected)
 TEST(CCITTFaxStream, DecodesImagesOfAStandardEncoder) {
     std::string here = __FILE__;
     here = here.substr(0, here.rfind('/'));
-    char dirTemplate[] = "/tmp/fax-images-XXXXXX";
-    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-    std::string dir = dirTemplate;
+    ScratchDirectory scratch("fax-images");
+    ASSERT_TRUE(scratch.isReady());
+    const std::string& dir = scratch.path();
     std::string command = "python3 '" + here + "/fax_images.py' '" + dir + "'";
     FILE* script = popen(command.c_str(), "r");
     ASSERT_NE(script, nullptr);
@@ -172,10 +161,8 @@ TEST(CCITTFaxStream, DecodesImagesOfAStandardEncoder) {
     for (int c; (c = fgetc(script)) != EOF;)
         said += static_cast<char>(c);
     int status = pclose(script);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
-        std::filesystem::remove_all(dir);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
         GTEST_SKIP() << said;
-    }
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
 
     FILE* cases = fopen((dir + "/cases.txt").c_str(), "r");
@@ -191,7 +178,7 @@ TEST(CCITTFaxStream, DecodesImagesOfAStandardEncoder) {
         p.blackIs1 = black;
         // The bitmap has 1 for black and 0 behind each row; the decoder gives
         // 1 for white and 0 behind each row, both inverted with BlackIs1.
-        std::string expected = fileBytes(bitmap);
+        std::string expected = readWholeFile(bitmap);
         size_t rowBytes = (p.columns + 7) / 8;
         unsigned char behind =
             static_cast<unsigned char>(0xff >> (p.columns % 8 ? p.columns % 8 : 8));
@@ -203,7 +190,7 @@ TEST(CCITTFaxStream, DecodesImagesOfAStandardEncoder) {
                 c = static_cast<unsigned char>(p.blackIs1 ? c | behind : c & ~behind);
             expected[i] = static_cast<char>(c);
         }
-        FilterRun run = runFilter(fileBytes(strip), fax(p));
+        FilterRun run = runFilter(readWholeFile(strip), fax(p));
         std::string name = std::string(strip) + " K " + std::to_string(p.k) + " EndOfLine " +
                            std::to_string(eol) + " EncodedByteAlign " + std::to_string(align) +
                            " EndOfBlock " + std::to_string(eob);
@@ -213,5 +200,4 @@ TEST(CCITTFaxStream, DecodesImagesOfAStandardEncoder) {
     }
     fclose(cases);
     EXPECT_EQ(count, 42);
-    std::filesystem::remove_all(dir);
 }

@@ -1,10 +1,10 @@
 #include "stream/DCTStream.h"
 
-#include "base/ErrorReport.h"
-#include "base/Settings.h"
 #include "pdf/PdfObject.h"
 #include "stream/SubStream.h"
 #include "support/ByteFile.h"
+#include "support/ScratchDirectory.h"
+#include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,8 +26,7 @@ struct Decoded {
 };
 
 Decoded decode(const std::string& jpeg) {
-    settings.quiet = 0;
-    initErrorReporting();
+    SettingsGuard loud(false);
     FILE* f = fileWithBytes(jpeg);
     Decoded d;
     {
@@ -446,8 +445,7 @@ TEST(DCTStream, DamagedBytesEndSafely) {
 }
 
 TEST(DCTStream, RestartParsesAgainAndDeliversTheSameRows) {
-    settings.quiet = 0;
-    initErrorReporting();
+    SettingsGuard loud(false);
     FILE* f = fileWithBytes(greyImage(16, 8, flatBlocks({80, -80}) + eoi));
     {
         DCTStream stream(fileRegion(f, 0, -1));
@@ -481,8 +479,7 @@ TEST(DCTStream, FilterChainBuildsItUnderBothNames) {
 // An inline image's data is read a byte at a time: what follows the end of
 // the JPEG data stays in the content for the interpreter.
 TEST(DCTStream, InlineDataIsNotReadPastItsEnd) {
-    settings.quiet = 0;
-    initErrorReporting();
+    SettingsGuard loud(false);
     std::string jpeg = greyImage(8, 8, flatBlocks({80}) + eoi);
     FILE* f = fileWithBytes(jpeg + "\nEI Q");
     FileStream* content = fileRegion(f, 0, -1);
@@ -514,17 +511,6 @@ std::string toolPath(const char* name) {
             return candidate;
     }
     return "";
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // The samples of a binary PGM or PPM file.
@@ -561,30 +547,25 @@ protected:
         djpeg = toolPath("djpeg");
         if (cjpeg.empty() || djpeg.empty())
             GTEST_SKIP() << "cjpeg/djpeg not installed (Debian package libjpeg-turbo-progs)";
-        char pattern[] = "/tmp/dcttestXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        writeFile(dir + "/in.ppm", testPicture(67, 45));
-    }
-    void TearDown() override {
-        if (!dir.empty()) {
-            EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
-        }
+        scratch.reset(new ScratchDirectory("dcttest"));
+        ASSERT_TRUE(scratch->isReady());
+        dir = scratch->path();
+        scratch->write("in.ppm", testPicture(67, 45));
     }
 
     std::string encode(const std::string& options) {
         std::string out = dir + "/out.jpg";
         std::string cmd = cjpeg + " " + options + " -outfile " + out + " " + dir + "/in.ppm";
         EXPECT_EQ(system(cmd.c_str()), 0) << cmd;
-        return readFile(out);
+        return readWholeFile(out);
     }
 
     std::string reference(const std::string& jpeg) {
-        writeFile(dir + "/ref.jpg", jpeg);
+        scratch->write("ref.jpg", jpeg);
         std::string cmd =
             djpeg + " -nosmooth -dct int -pnm -outfile " + dir + "/ref.pnm " + dir + "/ref.jpg";
         EXPECT_EQ(system(cmd.c_str()), 0) << cmd;
-        return netpbmSamples(readFile(dir + "/ref.pnm"));
+        return netpbmSamples(readWholeFile(dir + "/ref.pnm"));
     }
 
     // Every sample within 2 of the reference; the largest difference.
@@ -599,6 +580,7 @@ protected:
         return largest;
     }
 
+    std::unique_ptr<ScratchDirectory> scratch;
     std::string cjpeg, djpeg, dir;
 };
 
@@ -700,17 +682,17 @@ TEST_F(ReferenceDecoding, CmykAndYcckWithinTwoOfTheReference) {
     std::string cmd =
         convert + " " + dir + "/in.ppm -colorspace CMYK -quality 90 " + dir + "/cmyk.jpg";
     ASSERT_EQ(system(cmd.c_str()), 0);
-    std::string ycck = readFile(dir + "/cmyk.jpg");
+    std::string ycck = readWholeFile(dir + "/cmyk.jpg");
     size_t adobe = ycck.find("Adobe");
     ASSERT_NE(adobe, std::string::npos);
     ASSERT_EQ(ycck[adobe + 11], '\x02');
     std::string plain = ycck;
     plain[adobe + 11] = '\0';
     for (const std::string* jpeg : {&ycck, &plain}) {
-        writeFile(dir + "/ref.jpg", *jpeg);
+        scratch->write("ref.jpg", *jpeg);
         cmd = convert + " " + dir + "/ref.jpg -depth 8 cmyk:" + dir + "/ref.cmyk";
         ASSERT_EQ(system(cmd.c_str()), 0);
-        std::string theirs = readFile(dir + "/ref.cmyk");
+        std::string theirs = readWholeFile(dir + "/ref.cmyk");
         for (char& c : theirs)
             c = static_cast<char>(255 - static_cast<uint8_t>(c));
         Decoded ours = decode(*jpeg);

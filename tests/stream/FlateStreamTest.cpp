@@ -3,11 +3,12 @@
 #include "FlateStreamReference.h"
 #include "base/ErrorReport.h"
 #include "base/Memory.h"
-#include "base/Settings.h"
 #include "pdf/PdfObject.h"
 #include "stream/FileStream.h"
 #include "stream/SubStream.h"
 #include "support/ByteFile.h"
+#include "support/ScratchDirectory.h"
+#include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -123,8 +122,7 @@ private:
 
 Decoded decode(const std::string& input, Source source = Source::file, int predictor = 1,
                int columns = 1, int colors = 1, int bits = 8) {
-    settings.quiet = 0;
-    initErrorReporting();
+    SettingsGuard loud(false);
     Compressed compressed(input);
     FlateStream stream(compressed.stream(source), predictor, columns, colors, bits);
     testing::internal::CaptureStderr();
@@ -548,8 +546,7 @@ TEST(FlateStream, RestartDeliversTheSameBytesAndMessagesAgain) {
         {"long run cut short", longRunCutShort(), 1},
         {"PNG rows", pngRowsInStoredBlock(), 12},
     };
-    settings.quiet = 0;
-    initErrorReporting();
+    SettingsGuard loud(false);
     for (const Row& row : rows) {
         Compressed compressed(row.input);
         FlateStream stream(compressed.region(), row.predictor, 3, 1, 8);
@@ -653,8 +650,7 @@ TEST(FlateStream, MessagesWaitForTheBytesBeforeThem) {
         {"bad header of the next block", badSecondBlock.zlib(), ""},
         {"stored block with wrong NLEN next", wrongComplement.zlib(), "c"},
     };
-    settings.quiet = 0;
-    initErrorReporting();
+    SettingsGuard loud(false);
     for (Source source : bothSources) {
         for (const Row& row : rows) {
             Compressed compressed(row.input);
@@ -781,8 +777,7 @@ struct Trace {
 
 template <class Decoder>
 Trace traceOf(Decoder& d, uint32_t seed, bool reports, size_t limit = 1u << 22) {
-    settings.quiet = 0;
-    initErrorReporting();
+    SettingsGuard loud(false);
     Trace t;
     ReportsToFile errors;
     std::mt19937 rnd(seed);
@@ -869,31 +864,22 @@ protected:
         std::string script = __FILE__;
         script = script.substr(0, script.find_last_of('/') + 1) + "FlateStreamCases.py";
         // The cases take some megabytes: they live in a directory of their
-        // own under the temporary directory, removed when the suite ends.
-        const char* tmp = getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/flate-cases-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (!mkdtemp(name.data()))
+        // own, removed when the suite ends.
+        scratch = new ScratchDirectory("flate-cases");
+        if (!scratch->isReady())
             return;
-        directory = name.data();
-        std::string command = "python3 '" + script + "' '" + directory + "'";
+        std::string command = "python3 '" + script + "' '" + scratch->path() + "'";
         available = system(command.c_str()) == 0;
     }
     static void TearDownTestSuite() {
-        if (!directory.empty())
-            std::filesystem::remove_all(directory);
+        delete scratch;
+        scratch = nullptr;
     }
     void SetUp() override {
         if (!available)
             GTEST_SKIP() << "python3 with zlib is needed to make the cases";
     }
-    static std::string read(const std::string& name) {
-        std::ifstream in(directory + "/" + name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string read(const std::string& name) { return readWholeFile(scratch->file(name)); }
     static std::vector<std::pair<std::string, std::string>> cases() {
         std::vector<std::pair<std::string, std::string>> list;
         std::istringstream index(read("index.txt"));
@@ -902,10 +888,10 @@ protected:
             list.emplace_back(name, kind);
         return list;
     }
-    static std::string directory;
+    static ScratchDirectory* scratch;
     static bool available;
 };
-std::string FlateCases::directory;
+ScratchDirectory* FlateCases::scratch = nullptr;
 bool FlateCases::available = false;
 
 TEST_F(FlateCases, RoundTrips) {
@@ -961,8 +947,7 @@ TEST_F(FlateCases, DamagedStreamsEnd) {
     for (const char* name : {"mutant0", "mutant1", "mutant2", "mutant3", "text-fixed-no-adler"})
         seeds.push_back(read(std::string(name) + ".z").substr(0, 4000));
     std::mt19937 rnd(12345);
-    settings.quiet = 1;
-    initErrorReporting();
+    SettingsGuard quiet(true);
     for (int round = 0; round < 4000; ++round) {
         std::string input;
         if (round % 4 == 0) {
@@ -990,12 +975,8 @@ TEST_F(FlateCases, DamagedStreamsEnd) {
             Trace got = traceOf(fast, round, true, 20000);
             ASSERT_EQ(firstDifference(got, expected), -1) << "round " << round;
             ASSERT_EQ(got.reports, expected.reports) << "round " << round;
-            settings.quiet = 1;
-            initErrorReporting();
         }
     }
-    settings.quiet = 0;
-    initErrorReporting();
 }
 
 // An input of endless zero bytes behind a dynamic header in which the copy

@@ -3,15 +3,17 @@
 // test's own so that leftovers show.
 #include "stream/LZWStream.h"
 
-#include "base/Settings.h"
 #include "stream/FileStream.h"
 #include "support/ByteFile.h"
+#include "support/ScratchDirectory.h"
+#include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <dirent.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,15 +134,15 @@ protected:
         if (!program || access(program, X_OK) != 0)
             GTEST_SKIP() << "SHRINKLE does not name the built shrinkle";
         LZWStream::useDecompressor(program);
-        char pattern[] = "/tmp/lzwstream-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        tempDir = pattern;
+        scratch.reset(new ScratchDirectory("lzwstream-test"));
+        ASSERT_TRUE(scratch->isReady());
+        tempDir = scratch->path();
         const char* old = getenv("TMPDIR");
         hadTmpdir = old != nullptr;
         if (old)
             oldTmpdir = old;
         setenv("TMPDIR", tempDir.c_str(), 1);
-        settings.quiet = 0;
+        loud.reset(new SettingsGuard(false));
     }
     void TearDown() override {
         if (tempDir.empty())
@@ -150,9 +152,6 @@ protected:
             setenv("TMPDIR", oldTmpdir.c_str(), 1);
         else
             unsetenv("TMPDIR");
-        for (const std::string& name : filesIn(tempDir))
-            unlink((tempDir + "/" + name).c_str());
-        rmdir(tempDir.c_str());
     }
 
     LZWStream* open(const std::string& encoded, int earlyChange = 1, int predictor = 1,
@@ -191,6 +190,8 @@ protected:
 
     std::pair<std::string, std::string> readWithMessages(const std::vector<int>& codes);
 
+    std::unique_ptr<ScratchDirectory> scratch;
+    std::unique_ptr<SettingsGuard> loud;
     std::string tempDir;
     std::string oldTmpdir;
     bool hadTmpdir = false;

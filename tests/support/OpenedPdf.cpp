@@ -5,11 +5,9 @@
 #include "stream/FileStream.h"
 #include "support/ByteFile.h"
 #include "support/ObjectText.h"
+#include "support/ScratchDirectory.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -44,15 +42,9 @@ std::string OpenedTable::load(int num, int gen) {
     return text;
 }
 
-OpenedDocument::OpenedDocument(const std::string& bytes) : document(nullptr) {
-    char name[] = "/tmp/skrivel-docXXXXXX";
-    int fd = mkstemp(name);
-    path = name;
-    if (fd >= 0) {
-        ssize_t written = write(fd, bytes.data(), bytes.size());
-        (void)written;
-        close(fd);
-    }
+OpenedDocument::OpenedDocument(const std::string& bytes)
+    : document(nullptr), scratch(new ScratchDirectory("skrivel-doc")) {
+    std::string path = scratch->write("document.pdf", bytes);
     startCapture();
     activeXrefTable = nullptr;
     document = new PdfDocument(new ByteString(path.c_str()));
@@ -61,5 +53,4 @@ OpenedDocument::OpenedDocument(const std::string& bytes) : document(nullptr) {
 
 OpenedDocument::~OpenedDocument() {
     delete document;
-    unlink(path.c_str());
 }

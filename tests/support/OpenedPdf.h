@@ -1,6 +1,6 @@
 // Test fixtures that open PDF bytes the way the document does: a
 // cross-reference table over a temporary file (OpenedTable), or a whole
-// PdfDocument over a named temporary file (OpenedDocument). Both capture what
+// PdfDocument over a file in a scratch directory (OpenedDocument). Both capture what
 // opening reports on standard error; loaded objects are compared as their
 // objectText (support/ObjectText.h).
 #pragma once
@@ -8,9 +8,11 @@
 #include "pdf/PdfObject.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class PdfDocument;
+class ScratchDirectory;
 class XrefTable;
 
 class OpenedTable {
@@ -39,5 +41,6 @@ public:
     std::string messages;
 
 private:
-    std::string path;
+    // Holds the document's file; goes after the document.
+    std::unique_ptr<ScratchDirectory> scratch;
 };
