@@ -18,6 +18,7 @@ struct Settings {
     int useStdout = 0;
     int decrypt = 0; // open encrypted documents whose user password is empty
     int xrefStreams = 0; // read cross-reference and object streams
+    int unicode = 0; // read Type 0 fonts and ToUnicode maps
     // A "." followed by a 4-byte field that "-ext" overwrites (at most three
     // characters and the terminating zero).
     char imageExtension[5] = {'.', 'p', 'n', 'g', '\0'};

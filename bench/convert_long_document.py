@@ -14,6 +14,7 @@ test: the figures are for reading, not for asserting.
 
 import argparse
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -55,6 +56,41 @@ def measure(skrivel, pdf, work, options):
     wall, peak_kib = float(fields[-2]), int(fields[-1])
     written = sum(os.path.getsize(os.path.join(out, name)) for name in os.listdir(out))
     return done.returncode, wall, peak_kib, written
+
+
+def round_arguments(doc, pages):
+    """The arguments of a bench that converts in rounds: --pages (default
+    pages), --rounds (default 5) and --skrivel (default build/skrivel)."""
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser.add_argument("--pages", type=int, default=pages)
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--skrivel", default=os.path.join(HERE, "..", "build", "skrivel"))
+    return parser.parse_args()
+
+
+def measure_rounds(skrivel, work, runs, rounds):
+    """Converts each (name, pdf, options) of runs once per round, in turn,
+    so that the machine's moods fall on all alike. Returns {name: [wall
+    seconds]}, {name: peak KiB} and {name: bytes written}; a failed
+    conversion ends the bench."""
+    times = {name: [] for name, _pdf, _options in runs}
+    peaks = {name: 0 for name, _pdf, _options in runs}
+    written = {}
+    for _ in range(rounds):
+        for name, pdf, options in runs:
+            status, wall, peak_kib, size = measure(skrivel, pdf, work, options)
+            if status != 0:
+                sys.exit("%s: status %d" % (name, status))
+            times[name].append(wall)
+            peaks[name] = max(peaks[name], peak_kib)
+            written[name] = size
+    return times, peaks, written
+
+
+def median_ratio(times, other):
+    """The median over the rounds of the ratio of times to other's."""
+    ratios = [t / o for t, o in zip(times, other) if o > 0]
+    return statistics.median(ratios) if ratios else float("nan")
 
 
 def main():

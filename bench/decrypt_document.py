@@ -12,7 +12,6 @@ Needs qpdf. The converter defaults to build/skrivel (make builds it).
 Nothing here is a test: the figures are for reading, not for asserting.
 """
 
-import argparse
 import os
 import shutil
 import statistics
@@ -24,16 +23,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
 sys.path.insert(0, HERE)
 
-from convert_long_document import FONTS, measure, page_content  # noqa: E402
+from convert_long_document import (FONTS, measure_rounds, median_ratio, page_content,  # noqa: E402
+                                   round_arguments)
 from pdfwriter import simple_pdf  # noqa: E402
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--pages", type=int, default=1000)
-    parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--skrivel", default=os.path.join(HERE, "..", "build", "skrivel"))
-    args = parser.parse_args()
+    args = round_arguments(__doc__, 1000)
     if not shutil.which("qpdf"):
         sys.exit("qpdf is needed (Debian package qpdf)")
 
@@ -47,24 +43,15 @@ def main():
     subprocess.run(["qpdf", "--object-streams=disable", "--encrypt", "", "owner", "256", "--",
                     source, encrypted], check=False)
 
-    times = {"plain": [], "aes256": []}
-    peaks = {"plain": 0, "aes256": 0}
-    for _ in range(args.rounds):
-        for name, pdf, options in (("plain", plain, ["-noframes"]),
-                                   ("aes256", encrypted, ["-noframes", "-decrypt"])):
-            status, wall, peak_kib, _written = measure(args.skrivel, pdf, work, options)
-            if status != 0:
-                sys.exit("%s: status %d" % (name, status))
-            times[name].append(wall)
-            peaks[name] = max(peaks[name], peak_kib)
+    runs = (("plain", plain, ["-noframes"]), ("aes256", encrypted, ["-noframes", "-decrypt"]))
+    times, peaks, _written = measure_rounds(args.skrivel, work, runs, args.rounds)
     print("document: %d pages; %d bytes plain, %d bytes encrypted" %
           (args.pages, os.path.getsize(plain), os.path.getsize(encrypted)))
     print("%-8s %12s %10s" % ("form", "median s", "peak MiB"))
     for name in ("plain", "aes256"):
         print("%-8s %12.3f %10.1f" % (name, statistics.median(times[name]), peaks[name] / 1024.0))
-    ratios = [a / p for a, p in zip(times["aes256"], times["plain"]) if p > 0]
-    if ratios:
-        print("aes256 / plain, median of the round ratios: %.3f" % statistics.median(ratios))
+    print("aes256 / plain, median of the round ratios: %.3f"
+          % median_ratio(times["aes256"], times["plain"]))
     shutil.rmtree(work)
 
 

@@ -7,9 +7,17 @@ text-like and image-like content (tests/support/flatedata.py) compressed by
 Python's zlib at several levels, with and without a PNG predictor. For each
 sample it prints our decoder's rate and zlib.decompress's rate on the same
 bytes in the same run, and the ratio of our time to zlib's (1.0 = as fast,
-2.0 = twice as slow). The best of REPEATS passes counts on both sides.
+2.0 = twice as slow). The best of REPEATS passes counts on both sides. Our
+decoder is read twice: a getNextChar per byte ("bytes", as the lexer reads)
+and read() in blocks ("blocks", as font programs and images are read).
+
+With --peer SRC, another source tree (an older commit checked out with
+`git worktree add`) is built the same way into SRC/build-bench and measured
+in the same run, sample by sample, beside this one: its figures and the
+ratio of this tree's time to the peer's (below 1.0 = this tree is faster).
 
     bench/flate_bench.py [--size MB] [--repeats N] [--build DIR] [--jobs N]
+                         [--peer SRC]
 
 Nothing here is a test: the figures are for reading, not for asserting.
 """
@@ -28,19 +36,24 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
 
 from flatedata import image_like, text_like  # noqa: E402
 
+# The converter's libraries; a tree has those of them it has folders for.
 LIBRARIES = ["stream", "pdf", "crypto", "base", "content", "fonts", "html"]
 
 
-def build(build_dir, jobs, harness_name="flate_bench"):
-    subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja",
+def build(build_dir, jobs, harness_name="flate_bench", root=ROOT):
+    """Builds the libraries of the tree at root into build_dir and the
+    harness of this tree against them; returns the harness."""
+    libraries = [lib for lib in LIBRARIES if os.path.isdir(os.path.join(root, lib))]
+    subprocess.run(["cmake", "-S", root, "-B", build_dir, "-G", "Ninja",
                     "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF"],
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build_dir, "-j", str(jobs)] +
-                   sum((["--target", "skrivel_" + lib] for lib in LIBRARIES), []),
+                   sum((["--target", "skrivel_" + lib] for lib in libraries), []),
                    check=True, stdout=subprocess.DEVNULL)
     harness = os.path.join(build_dir, harness_name)
-    archives = [os.path.join(build_dir, lib, "libskrivel_%s.a" % lib) for lib in LIBRARIES]
-    subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-O2", "-I", ROOT,
+    archives = [os.path.join(build_dir, lib, "libskrivel_%s.a" % lib) for lib in libraries]
+    # The tree's own headers first; the shared measure comes from this tree.
+    subprocess.run([os.environ.get("CXX", "c++"), "-std=c++17", "-O2", "-I", root, "-I", ROOT,
                     os.path.join(HERE, harness_name + ".cpp"), "-o", harness,
                     "-Wl,--start-group"] + archives + ["-Wl,--end-group"], check=True)
     return harness
@@ -73,9 +86,14 @@ def main():
     parser.add_argument("--repeats", type=int, default=5)
     parser.add_argument("--build", default=os.path.join(ROOT, "build-bench"))
     parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--peer", help="another source tree to measure beside this one")
     args = parser.parse_args()
 
-    harness = build(args.build, args.jobs)
+    harnesses = [("ours", build(args.build, args.jobs))]
+    if args.peer:
+        peer = os.path.abspath(args.peer)
+        harnesses.append(("peer", build(os.path.join(peer, "build-bench"), args.jobs,
+                                        root=peer)))
     n = int(args.size * (1 << 20))
     text = text_like(n, seed=21)
     image = image_like(n, seed=22)
@@ -88,24 +106,37 @@ def main():
         ("image, level 1", image, 1, None),
         ("image, PNG up rows, level 6", png_up_rows(image, width), 6, (12, 640, 3, 8)),
     ]
-    print("%-30s %9s %9s %10s %10s %7s" % ("sample", "in KB", "out KB", "ours MB/s",
-                                          "zlib MB/s", "ratio"))
+    header = "%-28s %-6s %7s %9s" % ("sample", "read", "in KB", "zlib MB/s")
+    for name, _ in harnesses:
+        header += " %9s %6s" % (name + " MB/s", "/zlib")
+    if args.peer:
+        header += " %9s" % "ours/peer"
+    print(header)
     with tempfile.TemporaryDirectory() as work:
         for name, raw, level, predictor in samples:
             z = zlib.compress(raw, level)
             path = os.path.join(work, "sample.z")
             with open(path, "wb") as f:
                 f.write(z)
-            cmd = [harness, path, str(args.repeats)]
-            if predictor:
-                cmd += [str(v) for v in predictor]
-            out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout.split()
-            produced, ours = int(out[0]), float(out[1])
             theirs = zlib_seconds(z, args.repeats)
-            # zlib's figure counts the bytes it decodes (before any predictor).
-            print("%-30s %9d %9d %10.1f %10.1f %7.2f" % (
-                name, len(z) // 1024, produced // 1024, produced / ours / 1e6,
-                len(raw) / theirs / 1e6, ours / theirs))
+            for mode in ("bytes", "blocks"):
+                line = "%-28s %-6s %7d %9.1f" % (name, mode, len(z) // 1024,
+                                                 len(raw) / theirs / 1e6)
+                seconds = []
+                for _, harness in harnesses:
+                    cmd = [harness, path, str(args.repeats), mode]
+                    if predictor:
+                        cmd += [str(v) for v in predictor]
+                    out = subprocess.run(cmd, check=True, capture_output=True,
+                                         text=True).stdout.split()
+                    produced, ours = int(out[0]), float(out[1])
+                    seconds.append(ours)
+                    # zlib's figure counts the bytes it decodes (before any
+                    # predictor).
+                    line += " %9.1f %6.2f" % (produced / ours / 1e6, ours / theirs)
+                if args.peer:
+                    line += " %9.2f" % (seconds[0] / seconds[1])
+                print(line)
 
 
 if __name__ == "__main__":

@@ -16,7 +16,6 @@ The converter defaults to build/skrivel (make builds it). Nothing here is a
 test: the figures are for reading, not for asserting.
 """
 
-import argparse
 import os
 import statistics
 import sys
@@ -26,7 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
 sys.path.insert(0, HERE)
 
-from convert_long_document import measure  # noqa: E402
+from convert_long_document import measure_rounds, median_ratio, round_arguments  # noqa: E402
 from pdfwriter import PdfBuilder, Ref  # noqa: E402
 from xrefstreams import compressed_entries, direct_entries, object_stream, xref_stream  # noqa: E402
 
@@ -76,11 +75,7 @@ def modern(pages):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--pages", type=int, default=50000)
-    parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--skrivel", default=os.path.join(HERE, "..", "build", "skrivel"))
-    args = parser.parse_args()
+    args = round_arguments(__doc__, 50000)
 
     work = tempfile.mkdtemp(prefix="skrivel-bench-")
     forms = (("classic", classic(args.pages), ["-noframes", "-f", "1", "-l", "1"]),
@@ -90,21 +85,14 @@ def main():
         paths[name] = os.path.join(work, name.replace(" ", "_") + ".pdf")
         with open(paths[name], "wb") as f:
             f.write(data)
-    times = {name: [] for name, _d, _o in forms}
-    peaks = {name: 0 for name, _d, _o in forms}
-    for _ in range(args.rounds):
-        for name, _data, options in forms:
-            status, wall, peak_kib, _written = measure(args.skrivel, paths[name], work, options)
-            if status != 0:
-                sys.exit("%s: status %d" % (name, status))
-            times[name].append(wall)
-            peaks[name] = max(peaks[name], peak_kib)
+    runs = [(name, paths[name], options) for name, _data, options in forms]
+    times, peaks, _written = measure_rounds(args.skrivel, work, runs, args.rounds)
     print("%-15s %10s %10s %10s" % ("table", "bytes", "median s", "peak MiB"))
     for name, _data, _options in forms:
         print("%-15s %10d %10.3f %10.1f" % (name, os.path.getsize(paths[name]),
                                             statistics.median(times[name]), peaks[name] / 1024.0))
-    ratios = [m / c for m, c in zip(times["object streams"], times["classic"]) if c > 0]
-    print("object streams / classic, median of the round ratios: %.3f" % statistics.median(ratios))
+    print("object streams / classic, median of the round ratios: %.3f"
+          % median_ratio(times["object streams"], times["classic"]))
 
 
 if __name__ == "__main__":

@@ -135,25 +135,32 @@ bool ColorSpaceInfo::readIndexed(PdfObject* array) {
 
 // The table grows with the bytes actually read, so a huge hival over a short
 // stream costs nothing before the end of its data makes the space invalid.
+// The bytes come in blocks.
 bool ColorSpaceInfo::readLookupStream(PdfObject* table, long long wanted) {
     Stream* str = table->streamValue();
     str->restart();
     int capacity = 0;
-    for (long long n = 0; n < wanted; ++n) {
-        int c = str->getNextChar();
-        if (c < 0)
+    unsigned char chunk[4096];
+    for (long long n = 0; n < wanted;) {
+        int asked = wanted - n < static_cast<long long>(sizeof chunk)
+                        ? static_cast<int>(wanted - n)
+                        : static_cast<int>(sizeof chunk);
+        int got = str->read(chunk, asked);
+        for (int k = 0; k < got; ++k, ++n) {
+            int entry = static_cast<int>(n / components);
+            if (entry >= capacity) {
+                capacity = capacity < 64 ? 64 : capacity * 2;
+                lookup = static_cast<unsigned char*>(
+                    checkedRealloc(lookup, static_cast<size_t>(capacity) * 4));
+            }
+            if (n % components == 0) {
+                memset(lookup + static_cast<size_t>(entry) * 4, 0, 4);
+                lookupEntries = entry + 1;
+            }
+            lookup[static_cast<size_t>(entry) * 4 + n % components] = chunk[k];
+        }
+        if (got < asked)
             return false;
-        int entry = static_cast<int>(n / components);
-        if (entry >= capacity) {
-            capacity = capacity < 64 ? 64 : capacity * 2;
-            lookup = static_cast<unsigned char*>(
-                checkedRealloc(lookup, static_cast<size_t>(capacity) * 4));
-        }
-        if (n % components == 0) {
-            memset(lookup + static_cast<size_t>(entry) * 4, 0, 4);
-            lookupEntries = entry + 1;
-        }
-        lookup[static_cast<size_t>(entry) * 4 + n % components] = static_cast<unsigned char>(c);
     }
     return true;
 }

@@ -100,6 +100,8 @@ private:
     bool findColorSpaceResource(const char* name, PdfObject* out);
 
     void showString(ByteString* s);
+    void showCompositeString(ByteString* s, double fs, double th, double tc, double tw, double rx,
+                             double ry);
     void moveToNextLine();
     void clipToRectangle(double x1, double y1, double x2, double y2);
     void finishPath();

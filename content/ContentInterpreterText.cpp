@@ -122,7 +122,8 @@ void ContentInterpreter::opMoveSetShowText(PdfObject args[], int, int) {
 }
 
 // A number moves the text position back by thousandths of the font size
-// along the text x axis; the device hears the number as written.
+// along the text x axis (down the text y axis for vertical text); the
+// device hears the number as written.
 void ContentInterpreter::opShowSpaceText(PdfObject args[], int, int) {
     if (!state->getFont()) {
         reportError(currentPosition(), "No font in show/space");
@@ -134,7 +135,11 @@ void ContentInterpreter::opShowSpaceText(PdfObject args[], int, int) {
         array->arrayItem(i, &item);
         if (item.isNumber()) {
             double v = item.numberValue();
-            state->advanceText(-v * 0.001 * state->getFontSize());
+            double shift = -v * 0.001 * state->getFontSize();
+            if (state->getFont()->isVertical())
+                state->advanceText(0, shift);
+            else
+                state->advanceText(shift);
             device->textShifted(state, v);
         } else if (item.isString()) {
             showString(item.stringValue());
@@ -159,6 +164,10 @@ void ContentInterpreter::showString(ByteString* s) {
     double rx, ry;
     state->mapTextVector(0, state->getRise(), &rx, &ry);
     int n = s->getLength();
+    if (font->isComposite()) {
+        showCompositeString(s, fs, th, tc, tw, rx, ry);
+        return;
+    }
 
     if (device->wantsCharacterCalls()) {
         device->beginText(state, s);
@@ -186,6 +195,47 @@ void ContentInterpreter::showString(ByteString* s) {
         }
         state->advanceText(fs * th * widths + tc * n + tw * spaces);
     }
+}
+
+// A composite font's string is read code by code; only the one-byte code 32
+// takes the word spacing. In vertical writing the text advances down the
+// page and each glyph hangs from its vertical origin.
+void ContentInterpreter::showCompositeString(ByteString* s, double fs, double th, double tc,
+                                             double tw, double rx, double ry) {
+    FontInfo* font = state->getFont();
+    bool perCharacter = device->wantsCharacterCalls();
+    bool vertical = font->isVertical();
+    if (perCharacter)
+        device->beginText(state, s);
+    else
+        device->drawText(state, s);
+    int n = s->getLength();
+    for (int i = 0; i < n;) {
+        unsigned code, cid;
+        int length = font->readCode(s, i, &code, &cid);
+        i += length;
+        double spacing = tc + (length == 1 && code == 32 ? tw : 0);
+        double dx = 0, dy = 0, ox = 0, oy = 0;
+        if (vertical) {
+            double w1y, vx, vy;
+            font->cidVerticalMetricsOf(cid, &w1y, &vx, &vy);
+            dy = fs * w1y + spacing;
+            ox = -fs * th * vx;
+            oy = -fs * vy;
+        } else {
+            dx = fs * th * font->cidAdvanceOf(cid) + spacing;
+        }
+        if (perCharacter) {
+            double tdx, tdy, tox, toy;
+            state->mapTextVector(dx, dy, &tdx, &tdy);
+            state->mapTextVector(ox, oy, &tox, &toy);
+            device->drawCode(state, state->getCurX() + rx + tox, state->getCurY() + ry + toy, tdx,
+                             tdy, code);
+        }
+        state->advanceText(dx, dy);
+    }
+    if (perCharacter)
+        device->endText(state);
 }
 
 void ContentInterpreter::opSetCharWidth(PdfObject*, int, int) {

@@ -11,6 +11,7 @@
 #include "pdf/PdfObject.h"
 #include "pdf/PdfParser.h"
 #include "stream/FileStream.h"
+#include "stream/FilterChain.h"
 #include "stream/SubStream.h"
 
 #include <utility>
@@ -247,7 +248,7 @@ Stream* ContentInterpreter::inlineImageStream(PdfObject* dict, bool atEnd) {
         base = new FileStream(contentFile, 0, 0, &own);
     else
         return nullptr;
-    return base->applyFilters(dict);
+    return applyFilters(base, dict);
 }
 
 void ContentInterpreter::skipInlineImageData() {

@@ -105,6 +105,11 @@ void OutputDev::endText(GraphicsState*) {}
 void OutputDev::drawCharacter(GraphicsState*, double, double, double, double, unsigned char) {}
 void OutputDev::drawText(GraphicsState*, ByteString*) {}
 
+void OutputDev::drawCode(GraphicsState* state, double x, double y, double dx, double dy,
+                         unsigned code) {
+    drawCharacter(state, x, y, dx, dy, static_cast<unsigned char>(code & 0xff));
+}
+
 void OutputDev::drawMaskImage(GraphicsState*, Stream* str, int width, int height, bool,
                               bool inlineImage) {
     if (inlineImage)
@@ -137,8 +142,13 @@ bool OutputDev::isPlausibleImageSize(int width, int height, int components) {
 
 void OutputDev::skipImageData(Stream* str, long long byteCount) {
     str->restart();
-    for (long long i = 0; i < byteCount; ++i) {
-        if (str->getNextChar() < 0)
+    uint8_t scratch[4096];
+    for (long long left = byteCount; left > 0;) {
+        int asked = left < static_cast<long long>(sizeof scratch)
+                        ? static_cast<int>(left)
+                        : static_cast<int>(sizeof scratch);
+        if (str->read(scratch, asked) < asked)
             break;
+        left -= asked;
     }
 }

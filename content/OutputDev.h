@@ -113,6 +113,12 @@ public:
     virtual void drawColorImage(GraphicsState* state, Stream* str, int width, int height,
                                 ImageColorMap* map, bool inlineImage);
 
+    // A character of a composite font, whose codes can be wider than a byte;
+    // otherwise as drawCharacter, which the base version calls with the
+    // code's low byte.
+    virtual void drawCode(GraphicsState* state, double x, double y, double dx, double dy,
+                          unsigned code);
+
     // The matrix last given to setDefaultMatrix (identity before that).
     const double* defaultMatrix() const { return matrix; }
 

@@ -54,6 +54,7 @@ const OptionSpec optionTable[] = {
     {"-decrypt", OptFlag, &settings.decrypt, 0,
      "open encrypted documents whose user password is empty"},
     {"-xrefstreams", OptFlag, &settings.xrefStreams, 0, "read cross-reference and object streams"},
+    {"-unicode", OptFlag, &settings.unicode, 0, "read Type 0 fonts and ToUnicode maps"},
     {nullptr, OptFlag, nullptr, 0, nullptr},
 };
 

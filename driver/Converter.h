@@ -11,7 +11,7 @@
 #include "base/Settings.h"
 #include "driver/OptionParser.h"
 
-// The fifteen rows (fourteen options and the end row) over `settings`, in the
+// The sixteen rows (fifteen options and the end row) over `settings`, in the
 // order of the usage text.
 extern const OptionSpec optionTable[];
 

@@ -3,12 +3,17 @@
 #include "base/ConfigParams.h"
 #include "base/ErrorReport.h"
 #include "base/Memory.h"
+#include "base/Settings.h"
 #include "fonts/BuiltinEncodings.h"
+#include "fonts/CMap.h"
+#include "fonts/CidWidths.h"
 #include "fonts/StandardFonts.h"
+#include "fonts/ToUnicodeMap.h"
 #include "fonts/Type1CFontFile.h"
 #include "fonts/Type1FontFile.h"
 #include "pdf/PdfArray.h"
 #include "pdf/PdfDict.h"
+#include "stream/Stream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -114,8 +119,8 @@ bool readExternalProgram(const ByteString* path, ProgramBytes* program) {
     return true;
 }
 
-// The stream is decoded through its filters into a buffer that grows by
-// 4096 bytes at a time, up to the program limit.
+// The stream is decoded through its filters in blocks, into a buffer that
+// doubles as it fills, up to the program limit.
 bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
     PdfObject ref;
     ref.setRef(num, gen);
@@ -125,16 +130,22 @@ bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
         reportError(-1, "Embedded font file is not a stream");
         return false;
     }
+    const size_t limit = static_cast<size_t>(FontInfo::maxEmbeddedProgram);
     size_t capacity = 0;
-    stream.streamRestart();
-    int c;
-    while (program->length < static_cast<size_t>(FontInfo::maxEmbeddedProgram) &&
-           (c = stream.streamGetNextChar()) >= 0) {
+    Stream* data = stream.streamValue();
+    data->restart();
+    while (program->length < limit) {
         if (program->length == capacity) {
-            capacity += 4096;
+            capacity = capacity ? capacity * 2 : 16384;
+            if (capacity > limit)
+                capacity = limit;
             program->bytes = static_cast<unsigned char*>(checkedRealloc(program->bytes, capacity));
         }
-        program->bytes[program->length++] = static_cast<unsigned char>(c);
+        int wanted = static_cast<int>(capacity - program->length);
+        int got = data->read(program->bytes + program->length, wanted);
+        program->length += static_cast<size_t>(got);
+        if (got < wanted)
+            break;
     }
     return true;
 }
@@ -163,11 +174,49 @@ FontInfo::FontInfo(const char* tagText, int num, int gen, PdfDict* dict)
         findExternalFile();
     readFontMatrix(dict);
     if (kind == kindType0) {
-        readType0(dict);
+        if (!settings.unicode || !readComposite(dict))
+            readType0(dict);
     } else {
         readEncoding(dict);
         readWidths(dict);
     }
+    // A Type 0 font of a CMap that is not read shows no text.
+    if (settings.unicode && (kind != kindType0 || cmap))
+        readToUnicode(dict);
+}
+
+// The members' types are complete only here.
+FontInfo::~FontInfo() = default;
+
+bool FontInfo::isVertical() const {
+    return cmap && cmap->isVertical();
+}
+
+int FontInfo::readCode(const ByteString* s, int at, unsigned* code, unsigned* cid) const {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(s->cString()) + at;
+    if (!cmap) {
+        *code = *cid = bytes[0];
+        return 1;
+    }
+    return cmap->readCode(bytes, s->getLength() - at, code, cid);
+}
+
+double FontInfo::cidAdvanceOf(unsigned cid) const {
+    return cidWidths ? cidWidths->advanceOf(cid) * 0.001 : 0;
+}
+
+void FontInfo::cidVerticalMetricsOf(unsigned cid, double* w1y, double* vx, double* vy) const {
+    *w1y = *vx = *vy = 0;
+    if (!cidWidths)
+        return;
+    cidWidths->verticalMetricsOf(cid, w1y, vx, vy);
+    *w1y *= 0.001;
+    *vx *= 0.001;
+    *vy *= 0.001;
+}
+
+int FontInfo::unicodeOf(unsigned code, unsigned* chars, int max) const {
+    return toUnicode ? toUnicode->lookup(code, chars, max) : 0;
 }
 
 const char* FontInfo::glyphNameOf(int code) const {
@@ -435,4 +484,51 @@ void FontInfo::readType0(PdfDict* dict) {
     encoding.reset(new GlyphEncoding());
     if (!readWidthsArray(dict))
         useSubstitutionWidths();
+}
+
+// A Type 0 font becomes composite when its CMap can be read: one of the
+// identities by name, or an embedded stream. A predefined CMap by any other
+// name, or a broken descendant, leaves the font to the procedure above.
+bool FontInfo::readComposite(PdfDict* dict) {
+    PdfObject encodingEntry;
+    dict->value("Encoding", &encodingEntry);
+    PdfObject descendants;
+    PdfObject descendant;
+    dict->value("DescendantFonts", &descendants);
+    bool usable = (encodingEntry.hasName("Identity-H") || encodingEntry.hasName("Identity-V") ||
+                   encodingEntry.isStream()) &&
+                  descendants.isArray() && descendants.arrayCount() == 1 &&
+                  descendants.arrayItem(0, &descendant)->isTypedDict("Font");
+    if (usable) {
+        if (encodingEntry.isStream())
+            cmap.reset(CMap::fromStream(&encodingEntry));
+        else
+            cmap.reset(CMap::identity(encodingEntry.hasName("Identity-V")));
+        readDescendant(&descendant);
+        encoding.reset(new GlyphEncoding());
+    }
+    return usable;
+}
+
+// The descendant gives the advances of the CIDs and the descriptor flags.
+void FontInfo::readDescendant(PdfObject* descendant) {
+    cidWidths.reset(new CidWidths());
+    PdfObject w, dw;
+    descendant->dictLookup("W", &w);
+    descendant->dictLookup("DW", &dw);
+    cidWidths->readHorizontal(&w, &dw);
+    descendant->dictLookup("W2", &w);
+    descendant->dictLookup("DW2", &dw);
+    cidWidths->readVertical(&w, &dw);
+    PdfObject descriptor;
+    PdfObject value;
+    if (descendant->dictLookup("FontDescriptor", &descriptor)->isDict() &&
+        descriptor.dictLookup("Flags", &value)->isInt())
+        flags = value.intValue();
+}
+
+void FontInfo::readToUnicode(PdfDict* dict) {
+    PdfObject stream;
+    if (dict->value("ToUnicode", &stream)->isStream())
+        toUnicode.reset(ToUnicodeMap::fromStream(&stream));
 }

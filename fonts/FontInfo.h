@@ -9,6 +9,13 @@
 // file found on the font path, but keeps neither: only the encoding learnt
 // from them stays. Every font is handled as a font of one-byte codes; a
 // Type 0 font is reported and gets an empty encoding.
+//
+// Where the settings ask for Type 0 fonts and ToUnicode maps to be read, a
+// Type 0 font whose encoding is an identity or an embedded CMap becomes a
+// composite font instead: its CMap splits strings into codes of one to four
+// bytes and gives each its CID, whose advance comes from the descendant's
+// widths. Any font then also keeps its ToUnicode map, the text of its codes.
+// The FontInfo owns the CMap, the widths and the map.
 #pragma once
 
 #include "base/ByteString.h"
@@ -16,8 +23,11 @@
 
 #include <memory>
 
+class CidWidths;
+class CMap;
 class PdfDict;
 class PdfObject;
+class ToUnicodeMap;
 
 class FontInfo {
 public:
@@ -41,6 +51,7 @@ public:
 
     // The dictionary stays the caller's; (num, gen) is its reference.
     FontInfo(const char* tag, int num, int gen, PdfDict* dict);
+    ~FontInfo();
 
     FontInfo(const FontInfo&) = delete;
     FontInfo& operator=(const FontInfo&) = delete;
@@ -74,6 +85,24 @@ public:
     double stringWidth(const ByteString* s) const;
     const double* fontMatrix() const { return matrix; }
 
+    // A composite font: its strings are read code by code through readCode.
+    bool isComposite() const { return cmap != nullptr; }
+    // A composite font whose text advances down the page.
+    bool isVertical() const;
+    // The code at byte at of s (at below the length): its value and CID;
+    // the result is its length in bytes. A simple font's codes are bytes,
+    // each its own CID.
+    int readCode(const ByteString* s, int at, unsigned* code, unsigned* cid) const;
+    // Horizontal advance of a CID of a composite font per unit of font size.
+    double cidAdvanceOf(unsigned cid) const;
+    // Vertical advance (negative: down) and vertical origin of a CID, per
+    // unit of font size.
+    void cidVerticalMetricsOf(unsigned cid, double* w1y, double* vx, double* vy) const;
+    // The characters that the ToUnicode map gives a code (at most max); 0
+    // when the font has no map or the map no entry for the code.
+    int unicodeOf(unsigned code, unsigned* chars, int max) const;
+    bool hasToUnicode() const { return toUnicode != nullptr; }
+
     // Longest embedded program read into memory; the readers only need its
     // start, and a stream that decodes to more is cut there.
     static const int maxEmbeddedProgram = 32 << 20;
@@ -88,6 +117,9 @@ private:
     void applyDifferences(const PdfObject* differences);
     void readWidths(PdfDict* dict);
     void readType0(PdfDict* dict);
+    bool readComposite(PdfDict* dict);
+    void readDescendant(PdfObject* descendant);
+    void readToUnicode(PdfDict* dict);
     bool readWidthsArray(PdfDict* dict);
     void useSubstitutionWidths();
     void useStandardWidths();
@@ -105,4 +137,7 @@ private:
     double matrix[6];
     std::unique_ptr<GlyphEncoding> encoding;
     double widths[256];
+    std::unique_ptr<CMap> cmap;
+    std::unique_ptr<CidWidths> cidWidths;
+    std::unique_ptr<ToUnicodeMap> toUnicode;
 };

@@ -169,6 +169,12 @@ void HtmlOutputDev::drawCharacter(GraphicsState* state, double x, double y, doub
         pageText->addCharacter(state, x, y, dx, dy, code);
 }
 
+void HtmlOutputDev::drawCode(GraphicsState* state, double x, double y, double dx, double dy,
+                             unsigned code) {
+    if (state)
+        pageText->addCharacter(state, x, y, dx, dy, code);
+}
+
 void HtmlOutputDev::drawMaskImage(GraphicsState* state, Stream* str, int width, int height,
                                   bool invert, bool inlineImage) {
     if (!extractImage(state, str, width, height, nullptr, inlineImage))

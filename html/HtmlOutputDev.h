@@ -51,6 +51,8 @@ public:
     void endText(GraphicsState* state) override;
     void drawCharacter(GraphicsState* state, double x, double y, double dx, double dy,
                        unsigned char code) override;
+    void drawCode(GraphicsState* state, double x, double y, double dx, double dy,
+                  unsigned code) override;
     void drawMaskImage(GraphicsState* state, Stream* str, int width, int height, bool invert,
                        bool inlineImage) override;
     void drawColorImage(GraphicsState* state, Stream* str, int width, int height,

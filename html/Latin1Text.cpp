@@ -139,6 +139,23 @@ int Latin1Text::codeOfGlyphName(const char* name, bool hexGlyphNames) {
     return hexGlyphNames ? hexNumberedGlyph(name, length) : decimalNumberedGlyph(name, length);
 }
 
+unsigned Latin1Text::shownCharacter(unsigned c) {
+    if (c == 9 || c == 10 || c == 13)
+        return ' ';
+    bool control = c < 32 || (c >= 127 && c < 160);
+    bool surrogate = c >= 0xd800 && c <= 0xdfff;
+    bool privateUse = (c >= 0xe000 && c <= 0xf8ff) || c >= 0xf0000;
+    bool nonCharacter = (c & 0xfffe) == 0xfffe || (c >= 0xfdd0 && c <= 0xfdef);
+    if (control || surrogate || privateUse || nonCharacter || c > 0x10ffff)
+        return 0;
+    return c;
+}
+
+const char* Latin1Text::ligatureLetters(unsigned c) {
+    static const char* const letters[] = {"ff", "fi", "fl", "ffi", "ffl", "st", "st"};
+    return c >= 0xfb00 && c <= 0xfb06 ? letters[c - 0xfb00] : nullptr;
+}
+
 bool Latin1Text::isHexGlyphName(const char* name) {
     if (strlen(name) != 3 || (name[0] != 'B' && name[0] != 'C' && name[0] != 'G'))
         return false;

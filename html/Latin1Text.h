@@ -28,6 +28,15 @@ public:
     // two more bytes of which at least one is a letter a to f (either case).
     // A font with such a name names all its glyphs in hexadecimal.
     static bool isHexGlyphName(const char* name);
+    // A character of a font's ToUnicode text as the page shows it: itself,
+    // a space for a tab or a line end, or 0 when it cannot be shown (control
+    // characters, surrogates without their partner, private use characters,
+    // the two noncharacters at the end of every plane).
+    static unsigned shownCharacter(unsigned c);
+    // The letters of a Latin ligature character (U+FB00 to U+FB06), which
+    // the page writes as letters as it does the ligature glyphs; null for
+    // any other character.
+    static const char* ligatureLetters(unsigned c);
     // The substitute text of an extension code (256 to 278).
     static const char* substituteOf(int code) {
         return latin1Substitutes[code - firstExtensionCode];

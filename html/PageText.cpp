@@ -4,12 +4,14 @@
 #include "content/GraphicsState.h"
 #include "html/HtmlEscape.h"
 #include "html/HtmlFile.h"
+#include "html/Latin1Text.h"
 #include "html/PageDocument.h"
 #include "html/PageLinks.h"
 #include "html/StateFont.h"
 #include "html/Truncate.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // The boxes of f and g share more than half of the smaller height. A box is
@@ -31,6 +33,13 @@ bool continuesLine(const TextFragment* f, const TextFragment* g) {
     bool bottomInside = f->yMin <= g->yMax && g->yMax <= f->yMax;
     return (topInside || bottomInside) && overlapsVertically(f, g) && -0.5 * h < d && d < h &&
            g->fontIndex == f->fontIndex;
+}
+bool anyShown(const unsigned* chars, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (Latin1Text::shownCharacter(chars[i]) != 0)
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -62,19 +71,40 @@ void PageText::beginFragment(GraphicsState* state, bool hexGlyphNames) {
 // The advance that counts is the glyph's own (word spacing included), without
 // the character spacing.
 void PageText::addCharacter(GraphicsState* state, double x, double y, double dx, double dy,
-                            unsigned char code) {
+                            unsigned code) {
     double x1, y1;
     state->mapPoint(x, y, &x1, &y1);
     double sx, sy;
-    state->mapTextVector(state->getCharSpacing(), 0, &sx, &sy);
+    bool vertical = isVerticalFont(state);
+    if (vertical)
+        state->mapTextVector(0, state->getCharSpacing(), &sx, &sy);
+    else
+        state->mapTextVector(state->getCharSpacing(), 0, &sx, &sy);
     double w, h;
     state->mapVector(dx - sx, dy - sy, &w, &h);
-    if (isJumpAhead(x1)) {
+    if (vertical) {
+        // A column has no line to join: the character is a line of its own,
+        // as wide as its advance is long.
+        const RgbColor* colour = state->getFillColor();
+        beginFragmentAt(y1, state->deviceFontSize(), fontNameOf(state), colour->r, colour->g,
+                        colour->b, current && current->hexGlyphNames);
+        w = std::sqrt(w * w + h * h);
+    } else if (isJumpAhead(x1)) {
         bool hexGlyphNames = current->hexGlyphNames;
         endFragment();
         beginFragment(state, hexGlyphNames);
     }
-    addGlyph(x1, w, glyphNameOf(state, code));
+    if (!current)
+        return;
+    // A map entry of nothing but unshowable characters (a symbol font's
+    // private use codes) leaves the code to its glyph name where it has one.
+    unsigned chars[maxCharactersPerCode];
+    int count = unicodeTextOf(state, code, chars, maxCharactersPerCode);
+    const char* name = code <= 0xff ? glyphNameOf(state, static_cast<int>(code)) : nullptr;
+    if (count > 0 && (!name || anyShown(chars, count)))
+        current->addCharacters(x1, w, chars, count);
+    else
+        addGlyph(x1, w, name);
 }
 
 void PageText::beginFragmentAt(double y, double fontSize, const ByteString* fontName, double red,
@@ -135,7 +165,7 @@ void PageText::appendLink(const HtmlLink& link) {
 
 void PageText::buildMarkup() {
     for (TextFragment* f = first; f; f = f->next) {
-        ByteString* markup = escapedHtmlText(f->getText());
+        ByteString* markup = escapedHtmlText(f->getText(), f->wideCharacters());
         // The style class is shared by fonts of other names; bold and italic
         // are the fragment's own font's.
         if (f->fontIndex != TextFragment::noFont) {

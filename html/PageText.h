@@ -26,6 +26,9 @@ class PageLinks;
 
 class PageText {
 public:
+    // Most characters that one code's ToUnicode text gives the page.
+    static constexpr int maxCharactersPerCode = 16;
+
     PageText();
     ~PageText();
 
@@ -38,8 +41,12 @@ public:
     // Adds a character that the content drew at user-space (x, y) with the
     // advance (dx, dy), character spacing included. A jump ahead of the
     // current fragment begins a new one.
+    // The code's ToUnicode text is used where the font's map has one (and
+    // it holds a character that can be shown, or the font names no glyph
+    // for the code); the glyph name otherwise. A font whose text runs down the page gives each
+    // character a fragment of its own.
     void addCharacter(GraphicsState* state, double x, double y, double dx, double dy,
-                      unsigned char code);
+                      unsigned code);
 
     // Begins a fragment at the device y of the text position, for a font of
     // device size fontSize named fontName (null when the font has no name)

@@ -29,6 +29,12 @@ public:
     // its substitute, whose bytes share the advance evenly; a name read as a
     // number gives that byte; anything else, and the byte 0, gives a space.
     void addGlyph(double x, double w, const char* glyphName);
+    // Adds the characters of a code's ToUnicode text drawn at x with advance
+    // w, which they share evenly: a Latin-1 character as its byte, any other
+    // as one byte of text (a question mark) that stands for the character
+    // (wideCharacters). Characters that cannot be shown are dropped; when
+    // none is left, the advance goes to the character before.
+    void addCharacters(double x, double w, const unsigned* chars, int count);
 
     // Takes g's text, edges and markup behind its own, with one space (and a
     // space and a line feed in the markup) between them when asked; the box
@@ -41,6 +47,9 @@ public:
     const ByteString* getFontName() const { return &fontName; }
     void setMarkup(ByteString* newMarkup);
     double charRightAt(int i) const { return charRight[i]; }
+    // One entry per byte of text: 0, or the character outside Latin-1 that
+    // the byte stands for; null while the text has no such character.
+    const unsigned* wideCharacters() const { return wide; }
     int charRightCapacity() const { return capacity; }
 
     double xMin;
@@ -53,9 +62,11 @@ public:
 
 private:
     void reserveEdges(int count);
+    void makeWide();
 
     ByteString text;
     double* charRight;
+    unsigned* wide;
     int capacity;
     ByteString markup;
     ByteString fontName;

@@ -6,6 +6,7 @@
 #include "pdf/PdfLexer.h"
 #include "pdf/SecurityHandler.h"
 #include "stream/FileStream.h"
+#include "stream/FilterChain.h"
 
 PdfParser::PdfParser(PdfLexer* lex)
     : lexer(lex), inlineImageState(0), decryption(nullptr), decryptNum(0), decryptGen(0) {
@@ -171,7 +172,7 @@ bool PdfParser::readStreamBody(PdfObject* dict, PdfObject* out) {
     Stream* data = new FileStream(source->getSourceFile(), dataStart, length, dict);
     if (decryption)
         data = decryption->decryptStream(data, &filterDict, decryptNum, decryptGen);
-    out->setStream(data->applyFilters(&filterDict));
+    out->setStream(applyFilters(data, &filterDict));
 
     lexer->seek(dataStart + length);
     advance();

@@ -15,7 +15,7 @@ void DecryptStream::resetDecoder() {
     holding = false;
 }
 
-int DecryptStream::readRaw(uint8_t* to, int count) {
+int DecryptStream::readData(uint8_t* to, int count) {
     return innerStream->read(to, count);
 }
 
@@ -36,7 +36,7 @@ bool DecryptStream::refill() {
         return false;
     if (aes)
         return refillAes();
-    int got = readRaw(buffer, bufferSize);
+    int got = readData(buffer, bufferSize);
     if (got <= 0) {
         finished = true;
         return false;
@@ -52,7 +52,7 @@ bool DecryptStream::refill() {
 bool DecryptStream::refillAes() {
     if (!started) {
         started = true;
-        if (readRaw(iv, 16) < 16) {
+        if (readData(iv, 16) < 16) {
             finished = true;
             return false;
         }
@@ -63,7 +63,7 @@ bool DecryptStream::refillAes() {
             memcpy(buffer, held, 16);
             at = 16;
         }
-        int got = readRaw(buffer + at, bufferSize);
+        int got = readData(buffer + at, bufferSize);
         int whole = got / 16 * 16;
         cipher.decryptCbc(buffer + at, static_cast<size_t>(whole), iv);
         int total = at + whole;

@@ -28,7 +28,7 @@ protected:
 
 private:
     // Reads up to count bytes of the raw data; fewer only at its end.
-    int readRaw(uint8_t* to, int count);
+    int readData(uint8_t* to, int count);
     bool refillAes();
 
     static constexpr int bufferSize = 4096;

@@ -1,25 +1,20 @@
 // An EOFStream delivers nothing: it stands in for a filter that cannot be
 // built (an unknown name, a malformed Filter entry), so that the stream reads
 // as empty. It owns the stream it replaces and answers offset, file and
-// dictionary questions from it.
+// dictionary questions from it. Restarting it leaves that stream where it
+// stands: nothing is read from it, so nothing needs rewinding.
 #pragma once
 
-#include "stream/Stream.h"
+#include "stream/FilterStream.h"
 
-class EOFStream final : public Stream {
+class EOFStream final : public FilterStream {
 public:
-    explicit EOFStream(Stream* inner) : innerStream(inner) {}
-    ~EOFStream() override { delete innerStream; }
+    explicit EOFStream(Stream* inner) : FilterStream(inner) {}
 
     StreamType getStreamKind() override { return StreamType::Other; }
     void restart() override {}
-    int getNextChar() override { return -1; }
-    int peekChar() override { return -1; }
-    int64_t getOffset() override { return innerStream->getOffset(); }
-    Stream* getSourceStream() override { return innerStream->getSourceStream(); }
-    FILE* getSourceFile() override { return innerStream->getSourceFile(); }
-    PdfDict* getStreamDict() override { return innerStream->getStreamDict(); }
 
 private:
-    Stream* innerStream;
+    bool refill() override { return false; }
+    void resetDecoder() override {}
 };

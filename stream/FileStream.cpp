@@ -39,6 +39,10 @@ bool FileStream::refill() {
     return got > 0;
 }
 
+int FileStream::read(uint8_t* buffer, int count) {
+    return copyPending(bufPtr, bufEnd, buffer, count, [this] { return refill(); });
+}
+
 void FileStream::restart() {
     savedPos = ftello(file);
     fseeko(file, start, SEEK_SET);

@@ -28,6 +28,7 @@ public:
             return -1;
         return *bufPtr;
     }
+    int read(uint8_t* buffer, int count) override;
     int64_t getOffset() override { return bufPos + (bufPtr - buf); }
     // pos >= 0: that file offset; pos < 0: that far back from the end of the
     // file (clamped to its start). start and length are not consulted.

@@ -1,6 +1,3 @@
-// Building decoding chains: Stream::applyFilters reads a stream dictionary's
-// Filter and DecodeParms entries, Stream::createFilter turns one filter name
-// into a decoder over the chain built so far.
 #include "stream/FilterChain.h"
 
 #include "base/ErrorReport.h"
@@ -148,7 +145,7 @@ int readFilterParams(const char* name, PdfObject* params, int* values) {
     return kind->paramCount;
 }
 
-Stream* Stream::createFilter(const char* name, Stream* inner, PdfObject* params) {
+Stream* createFilter(const char* name, Stream* inner, PdfObject* params, Stream* base) {
     const FilterKind* kind = findFilterKind(name);
     if (kind) {
         int values[maxFilterParams];
@@ -156,22 +153,22 @@ Stream* Stream::createFilter(const char* name, Stream* inner, PdfObject* params)
         if (Stream* filter = kind->build(inner, values))
             return filter;
     }
-    reportError(getOffset(), "Unknown filter '%s'", name);
+    reportError(base->getOffset(), "Unknown filter '%s'", name);
     return new EOFStream(inner);
 }
 
-Stream* Stream::applyFilters(PdfObject* dict) {
+Stream* applyFilters(Stream* base, PdfObject* dict) {
     PdfObject filter, params;
     lookupEither(dict, "Filter", "F", &filter);
     lookupEither(dict, "DecodeParms", "DP", &params);
 
-    Stream* chain = this;
+    Stream* chain = base;
     if (filter.isName()) {
-        chain = createFilter(filter.nameText(), chain, &params);
+        chain = createFilter(filter.nameText(), chain, &params, base);
     } else if (filter.isArray()) {
         for (int i = 0; i < filter.arrayCount(); ++i) {
             if (i == maxChainLength) {
-                reportError(getOffset(), "Too many filters in stream");
+                reportError(base->getOffset(), "Too many filters in stream");
                 chain = new EOFStream(chain);
                 break;
             }
@@ -182,14 +179,14 @@ Stream* Stream::applyFilters(PdfObject* dict) {
             else
                 stageParams.setNull();
             if (name.isName()) {
-                chain = createFilter(name.nameText(), chain, &stageParams);
+                chain = createFilter(name.nameText(), chain, &stageParams, base);
             } else {
-                reportError(getOffset(), "Bad filter name");
+                reportError(base->getOffset(), "Bad filter name");
                 chain = new EOFStream(chain);
             }
         }
     } else if (!filter.isNull()) {
-        reportError(getOffset(), "Bad 'Filter' attribute in stream");
+        reportError(base->getOffset(), "Bad 'Filter' attribute in stream");
     }
     return chain;
 }

@@ -1,10 +1,10 @@
 #include "stream/FilterInput.h"
 
-#include "stream/SubStream.h"
+#include "stream/FilterStream.h"
 
 FilterInput::FilterInput(Stream* inner)
     : stream(inner), file(dynamic_cast<FileStream*>(inner)),
-      blocks(dynamic_cast<SubStream*>(inner) == nullptr), pos(buffer), end(buffer) {}
+      blocks(FilterStream::mayReadAhead(inner)), pos(buffer), end(buffer) {}
 
 int FilterInput::fetch() {
     if (!blocks)

@@ -5,9 +5,10 @@
 //
 // - over a file region, bytes come straight from the FileStream's own
 //   buffer through its inline read, so offset() is exact;
-// - over a SubStream (the data of an inline image, read on from the page's
-//   content) one byte is read at a time, so that a filter which ends at its
-//   own end marker leaves the "EI" behind the data unread;
+// - over a chain that ends in a SubStream (the data of an inline image,
+//   read on from the page's content) one byte is read at a time, so that a
+//   filter which ends at its own end marker leaves the "EI" behind the data
+//   unread (FilterStream::mayReadAhead);
 // - over anything else (another decoder, bytes in memory), whose data
 //   belongs to this chain alone, whole blocks are copied with read(), one
 //   call per block.
@@ -30,8 +31,8 @@ public:
             return *pos++;
         return file ? file->getNextChar() : fetch();
     }
-    // True over a SubStream, where every byte taken is gone from the content
-    // behind the data.
+    // True over an inline image's data, where every byte taken is gone from
+    // the content behind the data.
     bool readsByBytes() const { return !file && !blocks; }
     // The input offset of the next byte not yet taken: exact over a file
     // region, a SubStream or bytes in memory; over another decoder, its own

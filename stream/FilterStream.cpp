@@ -1,9 +1,9 @@
 #include "stream/FilterStream.h"
 
-#include <cstring>
+#include "stream/SubStream.h"
 
 FilterStream::FilterStream(Stream* inner)
-    : next(nullptr), end(nullptr), innerStream(inner), predictor(nullptr) {}
+    : next(nullptr), end(nullptr), innerStream(inner), predictor(nullptr), peeked(nullptr) {}
 
 FilterStream::~FilterStream() {
     delete predictor;
@@ -15,39 +15,43 @@ void FilterStream::usePredictor(int predictorKind, int columns, int colors, int 
         predictor = new RowPredictor(this, predictorKind, columns, colors, bits);
 }
 
+bool FilterStream::mayReadAhead(Stream* inner) {
+    return dynamic_cast<SubStream*>(inner->getSourceStream()) == nullptr;
+}
+
 void FilterStream::restart() {
     innerStream->restart();
-    next = end = nullptr;
+    next = end = peeked = nullptr;
     if (predictor)
         predictor->restart();
     resetDecoder();
 }
 
+// A peek into the piece before counts no more once the piece is replaced.
+bool FilterStream::refillPiece() {
+    peeked = nullptr;
+    return refill();
+}
+
 int FilterStream::takeAfterRefill() {
-    if (!refill())
+    if (!refillPiece())
         return -1;
     return *next++;
 }
 
 int FilterStream::peekAfterRefill() {
-    if (!refill())
+    if (!refillPiece())
         return -1;
+    peeked = next;
     return *next;
 }
 
 int FilterStream::read(uint8_t* buffer, int count) {
     if (predictor)
-        return Stream::read(buffer, count);
-    int done = 0;
-    while (done < count) {
-        if (next >= end && !refill())
-            break;
-        int piece = static_cast<int>(end - next);
-        if (piece > count - done)
-            piece = count - done;
-        memcpy(buffer + done, next, static_cast<size_t>(piece));
-        next += piece;
-        done += piece;
-    }
-    return done;
+        return predictor->read(buffer, count);
+    return readRaw(buffer, count);
+}
+
+int FilterStream::readRaw(uint8_t* buffer, int count) {
+    return copyPending(next, end, buffer, count, [this] { return refillPiece(); });
 }

@@ -1,7 +1,6 @@
 #include "stream/FlateStream.h"
 
 #include "base/ErrorReport.h"
-#include "stream/FileStream.h"
 
 #include <cstring>
 
@@ -43,46 +42,52 @@ constexpr uint32_t linkFlag = 0x10;
 constexpr uint32_t lengthMask = 0x0f;
 constexpr int valueShift = 5;
 
+// The low n bits of code (n at most 16) in the opposite order, through the
+// reversal of its two bytes.
 uint32_t reverseBits(uint32_t code, uint32_t n) {
-    uint32_t reversed = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        reversed = (reversed << 1) | (code & 1);
-        code >>= 1;
-    }
-    return reversed;
+    struct ByteReversal {
+        uint8_t of[256];
+        constexpr ByteReversal() : of() {
+            for (int b = 0; b < 256; ++b)
+                for (int i = 0; i < 8; ++i)
+                    of[b] = static_cast<uint8_t>(of[b] | (((b >> i) & 1) << (7 - i)));
+        }
+    };
+    static constexpr ByteReversal reversal;
+    uint32_t both =
+        (static_cast<uint32_t>(reversal.of[code & 0xff]) << 8) | reversal.of[(code >> 8) & 0xff];
+    return both >> (16 - n);
+}
+
+// A table entry that decodes a literal: a symbol below 256 and a code
+// length; links carry offsets of 1024 and more, and entry 0 marks no code.
+inline bool isLiteral(uint32_t entry) {
+    return entry - 1 < (256u << valueShift) - 1;
+}
+
+// Eight input bytes as one number, the first lowest.
+inline uint64_t loadLittleEndian(const uint8_t* p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t word;
+    memcpy(&word, p, sizeof word);
+    return word;
+#else
+    uint64_t word = 0;
+    for (int i = 7; i >= 0; --i)
+        word = (word << 8) | p[i];
+    return word;
+#endif
 }
 
 } // namespace
 
 FlateStream::FlateStream(Stream* inner, int predictorKind, int columns, int colors, int bits)
-    : innerStream(inner), predictor(nullptr), next(window), end(window), wrapped(0), writePos(0),
-      history(0), input{inner, dynamic_cast<FileStream*>(inner), 0, 0, 0}, compressedBlock(false),
-      endOfBlock(true), endOfData(true), storedLength(0), heldCount(0), literalTable(nullptr),
-      distanceTable(nullptr), refillStart(0), refillBase(0), refillIsOneUnit(false),
-      bigDeltaCount(0), walk{0, 0, 0, 0}, frontierKnown(false), peekedAt(nullptr) {
-    if (predictorKind != 1)
-        predictor = new RowPredictor(this, predictorKind, columns, colors, bits);
-}
-
-FlateStream::~FlateStream() {
-    delete predictor;
-    delete innerStream;
-}
-
-StreamType FlateStream::getStreamKind() {
-    return StreamType::Flate;
-}
-
-Stream* FlateStream::getSourceStream() {
-    return innerStream->getSourceStream();
-}
-
-FILE* FlateStream::getSourceFile() {
-    return innerStream->getSourceFile();
-}
-
-PdfDict* FlateStream::getStreamDict() {
-    return innerStream->getStreamDict();
+    : FilterStream(inner), wrapped(0), writePos(0), history(0), in{0, 0, 0}, inputEnd(0),
+      readAhead(mayReadAhead(inner)), compressedBlock(false), endOfBlock(true), endOfData(true),
+      storedLength(0), heldCount(0), literalTable(nullptr), distanceTable(nullptr),
+      passStart(0), passBegin{0, 0, 0}, passIsOneUnit(false),
+      frontierKnown(false), walk{{0, 0, 0}, 0, 0, 0} {
+    usePredictor(predictorKind, columns, colors, bits);
 }
 
 // The zlib header: CMF holds the method (8, deflate) in its low four bits and
@@ -90,34 +95,30 @@ PdfDict* FlateStream::getStreamDict() {
 // asks for a preset dictionary, which a PDF stream cannot supply. The window
 // size and the level bits are not needed: our window always has room for the
 // largest distance. Any failure leaves a stream that delivers nothing.
-void FlateStream::restart() {
-    innerStream->restart();
-    if (predictor)
-        predictor->restart();
-    next = end = window;
+void FlateStream::resetDecoder() {
     wrapped = 0;
     endOfBlock = endOfData = true;
-    input.buffer = 0;
-    input.count = 0;
-    input.fetched = 0;
+    in = {0, 0, 0};
+    inputEnd = 0;
+    passBegin = in;
+    passIsOneUnit = false;
     heldCount = 0;
     frontierKnown = false;
-    peekedAt = nullptr;
 
-    int cmf = input.nextByte();
-    int flg = input.nextByte();
+    int cmf = nextByte();
+    int flg = nextByte();
     if (cmf < 0 || flg < 0)
         return;
     if ((cmf & 0x0f) != 8) {
-        reportError(input.position(), "Unknown compression method in flate stream");
+        reportError(position(in), "Unknown compression method in flate stream");
         return;
     }
     if ((cmf * 256 + flg) % 31 != 0) {
-        reportError(input.position(), "Bad FCHECK in flate stream");
+        reportError(position(in), "Bad FCHECK in flate stream");
         return;
     }
     if (flg & 0x20) {
-        reportError(input.position(), "FDICT bit set in flate stream");
+        reportError(position(in), "FDICT bit set in flate stream");
         return;
     }
     writePos = 0;
@@ -127,19 +128,7 @@ void FlateStream::restart() {
     endOfData = false;
 }
 
-int FlateStream::takeAfterRefill() {
-    return refill() ? *next++ : -1;
-}
-
-int FlateStream::peekAfterRefill() {
-    if (!refill())
-        return -1;
-    peekedAt = next;
-    return *next;
-}
-
 bool FlateStream::refill() {
-    peekedAt = nullptr;
     if (wrapped) {
         next = window;
         end = window + wrapped;
@@ -159,36 +148,33 @@ bool FlateStream::refill() {
     return false;
 }
 
-// The offset of a decoder that works one unit at a time, as the reader would
-// see it: behind the unit (a literal, a match, a piece of a stored block) that
-// gave the last byte read, or the byte peeked at. Units end where unitDelta
-// holds anything but notUnitEnd; the deltas add up from the pass's start.
+// The input offset behind the unit of the reader's byte: a stored piece ends
+// where the input stands; a Huffman-coded unit is found by the walk.
 int64_t FlateStream::getOffset() {
-    if (!frontierKnown)
-        return input.position();
-    uint64_t unitEnd = input.consumed();
-    if (!refillIsOneUnit) {
-        uint32_t frontier = static_cast<uint32_t>(next - window) - (peekedAt == next ? 0 : 1);
-        uint32_t upTo = (frontier - refillStart) & windowMask;
-        // Readers go forward, so the walk goes on from where the last one
-        // stopped.
-        if (upTo < walk.unitStart)
-            walk = {0, 0, refillBase, 0};
-        for (; walk.index < windowSize; ++walk.index) {
-            uint8_t d = unitDelta[(refillStart + walk.index) & windowMask];
-            if (d == notUnitEnd)
-                continue;
-            if (walk.index >= upTo)
-                break;
-            walk.sum += d != bigDelta ? d : walk.big < bigDeltaCount ? bigDeltas[walk.big++] : 0;
-            walk.unitStart = walk.index + 1;
-        }
-        uint8_t d = unitDelta[(refillStart + walk.index) & windowMask];
-        unitEnd = walk.sum + (d != bigDelta              ? d
-                              : walk.big < bigDeltaCount ? bigDeltas[walk.big]
-                                                         : 0);
+    if (!frontierKnown || passIsOneUnit)
+        return position(in);
+    uint32_t frontier = static_cast<uint32_t>(readerPosition() - window);
+    uint32_t unitEnd = walkTo((frontier - passStart) & windowMask);
+    return innerStream->getOffset() - static_cast<int64_t>(inputEnd - unitEnd);
+}
+
+// Decodes the pass's units again, without output, until the one that gave
+// the output byte at frontier (counted from the pass's start); gives the
+// input index behind it. Only units that the pass decoded are walked, so
+// their input is at hand and none of them fails or ends the block.
+uint32_t FlateStream::walkTo(uint32_t frontier) {
+    if (frontier < walk.lastStart)
+        walk = {passBegin, 0, 0, passBegin.used()};
+    while (walk.unitStart <= frontier) {
+        uint32_t length = 0, distance = 0;
+        int unit = decodeUnit<false>(walk.at, length, distance);
+        if (unit < 0 || unit == 256)
+            break;
+        walk.lastStart = walk.unitStart;
+        walk.unitStart += unit == matchUnit ? length : 1;
+        walk.lastEnd = walk.at.used();
     }
-    return input.position() - static_cast<int64_t>(input.consumed() - unitEnd);
+    return walk.lastEnd;
 }
 
 void FlateStream::endStream() {
@@ -199,28 +185,28 @@ void FlateStream::endStream() {
 // on is free. One pass decodes at most the rest of one block, so that a block
 // header (and its messages) comes only after the bytes of the block before.
 // Huffman decoding stops once a match could no longer fit before the first
-// unread byte; a stored block goes a piece of at most windowSize bytes per
-// pass. Either way the output may run past the window's end, continuing at
-// its start.
+// unread byte, or when the pass's input fills the input buffer; a stored
+// block goes a piece of at most windowSize bytes per pass. Either way the
+// output may run past the window's end, continuing at its start.
 void FlateStream::decodeMore() {
     const uint32_t start = writePos;
     const uint32_t stop = start + (windowSize - maxMatchLength) < windowSize
                               ? start + (windowSize - maxMatchLength)
                               : windowSize;
     uint32_t out = start;
-    refillStart = start;
-    refillBase = input.consumed();
-    refillIsOneUnit = false;
-    bigDeltaCount = 0;
-    walk = {0, 0, refillBase, 0};
+    passStart = start;
+    passBegin = in;
+    passIsOneUnit = false;
     if (endOfBlock && !beginBlock()) {
         // Nothing decoded: the stream has ended.
     } else if (!compressedBlock) {
         out = copyStored(out);
-        refillIsOneUnit = true;
+        passIsOneUnit = true;
     } else {
+        passBegin = in;
         out = decodeHuffman(start, out, stop);
     }
+    walk = {passBegin, 0, 0, passBegin.used()};
     next = window + start;
     if (out > windowSize) {
         end = window + windowSize;
@@ -233,68 +219,90 @@ void FlateStream::decodeMore() {
     writePos = out & windowMask;
 }
 
-// Input bits are used least significant first. Whole bytes still in the
-// buffer come before the inner stream's, so a stored block's bytes are read
-// in their order whichever way the bits were fetched.
-inline int FlateStream::BitReader::nextByte() {
-    if (count >= 8) {
-        int c = static_cast<int>(buffer & 0xff);
-        buffer >>= 8;
-        count -= 8;
-        return c;
+// The input buffer's byte at index i lies that far before the inner stream's
+// offset as the buffer's end: every byte in the buffer came from the inner
+// stream in order, and only a stored block's bytes go past it.
+int64_t FlateStream::position(const BitReader& r) {
+    return innerStream->getOffset() - static_cast<int64_t>(inputEnd - r.used());
+}
+
+// Bytes before the current pass and before the decoder's place are not
+// needed again; they go when the buffer runs short of room. Only decoding
+// makes room, and every pass starts the walk afresh when it is done.
+uint32_t FlateStream::makeRoom() {
+    if (inputSize - inputEnd < inputSize / 4) {
+        uint32_t keep = passBegin.pos < in.used() ? passBegin.pos : in.used();
+        if (keep > 0) {
+            memmove(input, input + keep, inputEnd - keep);
+            inputEnd -= keep;
+            in.pos -= keep;
+            passBegin.pos -= keep;
+        }
     }
-    ++fetched;
-    return file ? file->getNextChar() : stream->getNextChar();
+    return inputSize - inputEnd;
 }
 
-// A stored block starts at the next byte boundary.
-inline void FlateStream::BitReader::dropToByte() {
-    buffer >>= count & 7;
-    count -= count & 7;
-}
-
-inline bool FlateStream::BitReader::pull() {
-    int c = file ? file->getNextChar() : stream->getNextChar();
-    if (c < 0)
+// Read ahead, as much as fits; otherwise one byte.
+bool FlateStream::fetchInput() {
+    uint32_t room = makeRoom();
+    if (room == 0)
         return false;
-    ++fetched;
-    buffer |= static_cast<uint64_t>(c) << count;
-    count += 8;
-    return true;
+    if (!readAhead) {
+        int c = innerStream->getNextChar();
+        if (c < 0)
+            return false;
+        input[inputEnd++] = static_cast<uint8_t>(c);
+        return true;
+    }
+    int got = innerStream->read(input + inputEnd, static_cast<int>(room));
+    inputEnd += static_cast<uint32_t>(got);
+    return got > 0;
 }
 
-inline void FlateStream::BitReader::fill() {
-    while (count <= 56) {
-        int c = file->getNextChar();
-        if (c < 0)
-            return;
-        ++fetched;
-        buffer |= static_cast<uint64_t>(c) << count;
-        count += 8;
-    }
+// Whole bytes, for the zlib and stored-block headers; the bit buffer is
+// empty then.
+int FlateStream::nextByte() {
+    if (in.pos == inputEnd && !fetchInput())
+        return -1;
+    return input[in.pos++];
+}
+
+// A stored block starts at the next byte boundary: the bits left in the
+// current byte are dropped, and whole bytes still in the bit buffer are put
+// back, to be read in their order from the input buffer.
+void FlateStream::rewindToByte() {
+    in.pos = in.used();
+    in.buffer = 0;
+    in.count = 0;
+}
+
+// Input bits are used least significant first. The walk of getOffset reads
+// only what the pass has fetched (fetch false).
+template <bool fetch> inline bool FlateStream::pull(BitReader& r) {
+    if (r.pos == inputEnd && !(fetch && fetchInput()))
+        return false;
+    r.buffer |= static_cast<uint64_t>(input[r.pos++]) << r.count;
+    r.count += 8;
+    return true;
 }
 
 // At the end of the data every bit counts as read, as it would had the bits
 // been fetched one at a time.
-inline int FlateStream::BitReader::endOfInput() {
-    buffer = 0;
-    count = 0;
+int FlateStream::endOfInput(BitReader& r) {
+    r.buffer = 0;
+    r.count = 0;
     return -1;
 }
 
-inline int FlateStream::BitReader::bits(uint32_t n) {
-    if (count < n) {
-        if (file)
-            fill();
-        else
-            while (count < n && pull()) {
-            }
-        if (count < n)
-            return endOfInput();
+// n bits, or -1 at the end of the data.
+template <bool fetch> inline int FlateStream::bits(BitReader& r, uint32_t n) {
+    while (r.count < n) {
+        if (!pull<fetch>(r))
+            return endOfInput(r);
     }
-    int value = static_cast<int>(buffer & ((1u << n) - 1));
-    buffer >>= n;
-    count -= n;
+    int value = static_cast<int>(r.buffer & ((1u << n) - 1));
+    r.buffer >>= n;
+    r.count -= n;
     return value;
 }
 
@@ -302,58 +310,181 @@ inline int FlateStream::BitReader::bits(uint32_t n) {
 // table is indexed by the input bits as they come, reversed codes and all.
 // Bits not yet fetched count as 0 in the lookup; the entry found stands only
 // when its code is no longer than the bits at hand. No code can match once
-// 15 bits are at hand without one.
-inline int FlateStream::BitReader::symbol(const HuffmanTable& table) {
-    if (file) {
-        if (count < maxCodeBits)
-            fill();
-    } else {
-        while (count < table.shortest) {
-            if (!pull())
-                return endOfInput();
-        }
+// 15 bits are at hand without one: that gives badCode, with those bits the
+// lowest in the buffer; the end of the data gives -1.
+template <bool fetch> inline int FlateStream::symbol(BitReader& r, const HuffmanTable& table) {
+    while (r.count < table.shortest) {
+        if (!pull<fetch>(r))
+            return endOfInput(r);
     }
     for (;;) {
-        uint32_t entry = table.entries[buffer & ((1u << HuffmanTable::rootBits) - 1)];
+        uint32_t entry = table.entries[r.buffer & ((1u << HuffmanTable::rootBits) - 1)];
         if (entry & linkFlag) {
             uint32_t index =
-                (buffer >> HuffmanTable::rootBits) & ((1u << (entry & lengthMask)) - 1);
+                (r.buffer >> HuffmanTable::rootBits) & ((1u << (entry & lengthMask)) - 1);
             entry = table.entries[(entry >> valueShift) + index];
         }
         uint32_t length = entry & lengthMask;
-        if (length - 1 < count) {
-            buffer >>= length;
-            count -= length;
+        if (length - 1 < r.count) {
+            r.buffer >>= length;
+            r.count -= length;
             return static_cast<int>(entry >> valueShift);
         }
-        if (count >= maxCodeBits)
+        if (r.count >= maxCodeBits)
             return badCode;
-        if (file || !pull())
-            return endOfInput();
+        if (!pull<fetch>(r))
+            return endOfInput(r);
     }
 }
 
-int64_t FlateStream::BitReader::position() const {
-    return (file ? file->getOffset() : stream->getOffset()) - static_cast<int64_t>(count >> 3);
-}
-
-inline int FlateStream::decodeSymbol(BitReader& in, const HuffmanTable& table) {
-    int symbol = in.symbol(table);
-    if (symbol != BitReader::badCode)
-        return symbol;
+int FlateStream::decodeSymbol(const HuffmanTable& table) {
+    int s = symbol<true>(in, table);
+    if (s != badCode)
+        return s;
     uint32_t code = takeBadCode(in);
-    reportError(in.position(), "Bad code (%04x) in flate stream", code);
+    reportError(position(in), "Bad code (%04x) in flate stream", code);
     return -1;
 }
 
 // The 15 bits that matched no code, as they were read: the first bit is the
 // most significant.
-uint32_t FlateStream::takeBadCode(BitReader& in) {
+uint32_t FlateStream::takeBadCode(BitReader& r) {
     uint32_t code =
-        reverseBits(static_cast<uint32_t>(in.buffer) & ((1u << maxCodeBits) - 1), maxCodeBits);
-    in.buffer >>= maxCodeBits;
-    in.count -= maxCodeBits;
+        reverseBits(static_cast<uint32_t>(r.buffer) & ((1u << maxCodeBits) - 1), maxCodeBits);
+    r.buffer >>= maxCodeBits;
+    r.count -= maxCodeBits;
     return code;
+}
+
+// One unit of a Huffman-coded block: a literal (0 to 255), the end of the
+// block (256), or a match (matchUnit): a length symbol, its extra bits, the
+// distance symbol and the distance's extra bits. A failed read gives what
+// it gave (-1 or badCode).
+template <bool fetch>
+inline int FlateStream::decodeUnit(BitReader& r, uint32_t& length, uint32_t& distance) {
+    int s = symbol<fetch>(r, *literalTable);
+    if (s <= 256)
+        return s;
+    const CodeRow& lengthRow = lengthRows[s - 257];
+    int extra = bits<fetch>(r, lengthRow.extraBits);
+    if (extra < 0)
+        return extra;
+    length = lengthRow.base + static_cast<uint32_t>(extra);
+    int distanceSymbol = symbol<fetch>(r, *distanceTable);
+    if (distanceSymbol < 0)
+        return distanceSymbol;
+    const CodeRow& distanceRow = distanceRows[distanceSymbol];
+    extra = bits<fetch>(r, distanceRow.extraBits);
+    if (extra < 0)
+        return extra;
+    distance = distanceRow.base + static_cast<uint32_t>(extra);
+    return matchUnit;
+}
+
+// Units are decoded fast while the input buffer holds enough bytes for any
+// unit; near the end of the input, over a stream read a byte at a time, and
+// for every unit the fast loop leaves alone, one at a time and carefully.
+uint32_t FlateStream::decodeHuffman(uint32_t start, uint32_t out, uint32_t stop) {
+    while (out < stop) {
+        if (inputEnd - in.pos < 8) {
+            // A careful unit fetches at most seven bytes; without room for
+            // them the pass ends here and the next one frees the room.
+            if (makeRoom() < 8)
+                break;
+            if (readAhead)
+                fetchInput();
+        }
+        if (inputEnd - in.pos >= 8 && decodeFast(start, out, stop))
+            continue;
+        if (!decodeUnitCarefully(start, out))
+            break;
+    }
+    return out;
+}
+
+// Literals and matches, with the bits of a whole unit (at most 48) loaded
+// before it, eight bytes at a time, from bytes known to be there. Stops, with the input at the
+// unit's start, at any unit it leaves to the careful decoder (the end of the
+// block, a copy of nothing, a bad code, a distance too far): then false.
+bool FlateStream::decodeFast(uint32_t start, uint32_t& out, uint32_t stop) {
+    const uint16_t* literals = literalTable->entries;
+    const uint16_t* distances = distanceTable->entries;
+    constexpr uint32_t rootMask = (1u << HuffmanTable::rootBits) - 1;
+    const uint32_t fastEnd = inputEnd - 8;
+    uint64_t buffer = in.buffer;
+    uint32_t count = in.count;
+    uint32_t pos = in.pos;
+    uint32_t o = out;
+    bool usual = true;
+    while (o < stop && pos <= fastEnd) {
+        // At least 56 bits at hand. The bits above count are those of the
+        // bytes from pos on, or zeros, so that loading them again, here or
+        // one byte at a time, changes nothing.
+        buffer |= loadLittleEndian(input + pos) << count;
+        pos += (63 - count) >> 3;
+        count |= 56;
+        const uint64_t unitBuffer = buffer;
+        const uint32_t unitCount = count;
+        uint32_t entry = literals[buffer & rootMask];
+        if (entry & linkFlag)
+            entry = literals[(entry >> valueShift) + ((buffer >> HuffmanTable::rootBits) &
+                                                      ((1u << (entry & lengthMask)) - 1))];
+        uint32_t length = entry & lengthMask;
+        uint32_t value = entry >> valueShift;
+        if (isLiteral(entry)) {
+            buffer >>= length;
+            count -= length;
+            window[o++] = static_cast<uint8_t>(value);
+            // With 41 bits still at hand two more literals need no refill.
+            entry = literals[buffer & rootMask];
+            if (isLiteral(entry) && o < stop) {
+                buffer >>= entry & lengthMask;
+                count -= entry & lengthMask;
+                window[o++] = static_cast<uint8_t>(entry >> valueShift);
+                entry = literals[buffer & rootMask];
+                if (isLiteral(entry) && o < stop) {
+                    buffer >>= entry & lengthMask;
+                    count -= entry & lengthMask;
+                    window[o++] = static_cast<uint8_t>(entry >> valueShift);
+                }
+            }
+            continue;
+        }
+        if (value == 256 || length == 0 || value > 285) {
+            usual = false;
+            break;
+        }
+        buffer >>= length;
+        count -= length;
+        const CodeRow& lengthRow = lengthRows[value - 257];
+        uint32_t matchLength =
+            lengthRow.base + static_cast<uint32_t>(buffer & ((1u << lengthRow.extraBits) - 1));
+        buffer >>= lengthRow.extraBits;
+        count -= lengthRow.extraBits;
+        entry = distances[buffer & rootMask];
+        if (entry & linkFlag)
+            entry = distances[(entry >> valueShift) + ((buffer >> HuffmanTable::rootBits) &
+                                                       ((1u << (entry & lengthMask)) - 1))];
+        length = entry & lengthMask;
+        const CodeRow& distanceRow = distanceRows[entry >> valueShift];
+        buffer >>= length;
+        count -= length;
+        uint32_t distance =
+            distanceRow.base + static_cast<uint32_t>(buffer & ((1u << distanceRow.extraBits) - 1));
+        buffer >>= distanceRow.extraBits;
+        count -= distanceRow.extraBits;
+        if (length == 0 || distance > history + (o - start)) {
+            buffer = unitBuffer;
+            count = unitCount;
+            usual = false;
+            break;
+        }
+        copyMatch(o, matchLength, distance);
+        o += matchLength;
+    }
+    in = {buffer, count, pos};
+    out = o;
+    return usual;
 }
 
 // A block begins with three bits: the lowest marks the final block, the other
@@ -361,7 +492,7 @@ uint32_t FlateStream::takeBadCode(BitReader& in) {
 // 3 not used).
 bool FlateStream::beginBlock() {
     bool started = false;
-    int header = input.bits(3);
+    int header = bits<true>(in, 3);
     if (header >= 0) {
         if (header & 1)
             endOfData = true;
@@ -384,7 +515,7 @@ bool FlateStream::beginBlock() {
         }
     }
     if (!started) {
-        reportError(input.position(), "Bad block header in flate stream");
+        reportError(position(in), "Bad block header in flate stream");
         endStream();
         return false;
     }
@@ -392,42 +523,94 @@ bool FlateStream::beginBlock() {
     return true;
 }
 
-// A stored block starts on a byte boundary: the bits left in the current byte
-// are dropped, and LEN and its complement NLEN follow as whole bytes, low byte
-// first. A wrong NLEN is reported, but LEN is trusted.
+// One unit, bit by bit, fetching input as it goes. False when the pass ends
+// with it: at the end of the block, and at every failure, which ends the
+// stream; its messages are held until the bytes decoded before it have been
+// read. A distance reaching before the first byte since the restart would
+// copy bytes the stream never produced.
+bool FlateStream::decodeUnitCarefully(uint32_t start, uint32_t& out) {
+    uint32_t length = 0, distance = 0;
+    int unit = decodeUnit<true>(in, length, distance);
+    if (unit >= 0 && unit < 256) {
+        window[out++] = static_cast<uint8_t>(unit);
+        return true;
+    }
+    if (unit == 256) {
+        endOfBlock = true;
+        return false;
+    }
+    if (unit == matchUnit) {
+        if (length == 0)
+            return true;
+        if (distance <= history + (out - start)) {
+            copyMatch(out, length, distance);
+            out += length;
+            return true;
+        }
+        hold(HeldMessage::distanceTooFar, position(in), 0);
+        endStream();
+        return false;
+    }
+    if (unit == badCode) {
+        // The bad code's bits are taken before the position is read; as two
+        // arguments of one call their order would be the compiler's choice.
+        uint32_t code = takeBadCode(in);
+        hold(HeldMessage::badCode, position(in), code);
+    }
+    hold(HeldMessage::truncated, position(in), 0);
+    endStream();
+    return false;
+}
+
+// A stored block starts on a byte boundary, and LEN and its complement NLEN
+// follow as whole bytes, low byte first. A wrong NLEN is reported, but LEN
+// is trusted.
 bool FlateStream::readStoredHeader() {
     compressedBlock = false;
-    input.dropToByte();
+    rewindToByte();
     int bytes[4];
     for (int& b : bytes)
-        b = input.nextByte();
+        b = nextByte();
     if (bytes[0] < 0 || bytes[1] < 0 || bytes[2] < 0 || bytes[3] < 0)
         return false;
     uint32_t length = static_cast<uint32_t>(bytes[0] | (bytes[1] << 8));
     uint32_t complement = static_cast<uint32_t>(bytes[2] | (bytes[3] << 8));
     if (complement != (~length & 0xffff))
-        reportError(input.position(), "Bad uncompressed block length in flate stream");
+        reportError(position(in), "Bad uncompressed block length in flate stream");
     storedLength = length;
     return true;
 }
 
+// The piece's bytes come from the input buffer first, then straight from the
+// inner stream into the window: never more than the block holds.
 uint32_t FlateStream::copyStored(uint32_t out) {
     uint32_t n = storedLength < windowSize ? storedLength : windowSize;
-    for (uint32_t i = 0; i < n; ++i) {
-        int c = input.nextByte();
-        if (c < 0) {
+    uint32_t copied = 0;
+    while (copied < n) {
+        uint32_t at = (out + copied) & windowMask;
+        uint32_t piece = n - copied < windowSize - at ? n - copied : windowSize - at;
+        if (in.pos < inputEnd) {
+            if (piece > inputEnd - in.pos)
+                piece = inputEnd - in.pos;
+            memcpy(window + at, input + in.pos, piece);
+            in.pos += piece;
+            copied += piece;
+            continue;
+        }
+        int got = innerStream->read(window + at, static_cast<int>(piece));
+        if (got <= 0) {
             // A piece is one unit: its bytes come after the message, as
             // from a decoder that reads the piece before handing it on.
-            reportError(input.position(), "Unexpected end of file in flate stream");
+            reportError(position(in), "Unexpected end of file in flate stream");
             endStream();
-            return out;
+            return out + copied;
         }
-        window[out++ & windowMask] = static_cast<uint8_t>(c);
+        copied += static_cast<uint32_t>(got);
     }
     storedLength -= n;
     if (storedLength == 0)
         endOfBlock = true;
-    return out;
+    return out + copied;
 }
 
 // A dynamic block header: the counts of literal/length codes (257 + 5 bits),
@@ -435,9 +618,9 @@ uint32_t FlateStream::copyStored(uint32_t out) {
 // per code-length code; then the lengths of both codes in one sequence,
 // written with the code-length code.
 bool FlateStream::readDynamicTables() {
-    int literals = input.bits(5);
-    int distances = input.bits(5);
-    int lengthCodes = input.bits(4);
+    int literals = bits<true>(in, 5);
+    int distances = bits<true>(in, 5);
+    int lengthCodes = bits<true>(in, 4);
     bool good = literals >= 0 && distances >= 0 && lengthCodes >= 0;
     if (good) {
         literals += 257;
@@ -447,7 +630,7 @@ bool FlateStream::readDynamicTables() {
     }
     uint8_t lengthCodeLengths[19] = {0};
     for (int i = 0; good && i < lengthCodes; ++i) {
-        int length = input.bits(3);
+        int length = bits<true>(in, 3);
         good = length >= 0;
         if (good)
             lengthCodeLengths[codeLengthOrder[i]] = static_cast<uint8_t>(length);
@@ -459,7 +642,7 @@ bool FlateStream::readDynamicTables() {
            buildTable(dynamicLiterals, codeLengths, literals) &&
            buildTable(dynamicDistances, codeLengths + literals, distances);
     if (!good) {
-        reportError(input.position(), "Bad dynamic code table in flate stream");
+        reportError(position(in), "Bad dynamic code table in flate stream");
         return false;
     }
     literalTable = &dynamicLiterals;
@@ -475,7 +658,7 @@ bool FlateStream::readCodeLengths(const HuffmanTable& codeLengthTable, int count
     int stored = 0;
     int previous = 0;
     while (stored < count) {
-        int symbol = decodeSymbol(input, codeLengthTable);
+        int symbol = decodeSymbol(codeLengthTable);
         if (symbol < 0)
             return false;
         if (symbol < 16) {
@@ -485,14 +668,14 @@ bool FlateStream::readCodeLengths(const HuffmanTable& codeLengthTable, int count
         }
         int repeat;
         if (symbol == 16) {
-            repeat = input.bits(2);
+            repeat = bits<true>(in, 2);
             repeat = repeat < 0 ? -1 : 3 + repeat;
         } else if (symbol == 17) {
-            repeat = input.bits(3);
+            repeat = bits<true>(in, 3);
             repeat = repeat < 0 ? -1 : 3 + repeat;
             previous = 0;
         } else {
-            repeat = input.bits(7);
+            repeat = bits<true>(in, 7);
             repeat = repeat < 0 ? -1 : 11 + repeat;
             previous = 0;
         }
@@ -504,29 +687,14 @@ bool FlateStream::readCodeLengths(const HuffmanTable& codeLengthTable, int count
     return true;
 }
 
-// A length symbol is followed by its extra bits, the distance symbol and the
-// distance's extra bits. Gives 0, or what the failed read gave.
-inline int FlateStream::readMatch(BitReader& in, int symbol, uint32_t& length, uint32_t& distance) {
-    const CodeRow& lengthRow = lengthRows[symbol - 257];
-    int extra = in.bits(lengthRow.extraBits);
-    if (extra < 0)
-        return extra;
-    length = lengthRow.base + static_cast<uint32_t>(extra);
-    int distanceSymbol = in.symbol(*distanceTable);
-    if (distanceSymbol < 0)
-        return distanceSymbol;
-    const CodeRow& distanceRow = distanceRows[distanceSymbol];
-    extra = in.bits(distanceRow.extraBits);
-    if (extra < 0)
-        return extra;
-    distance = distanceRow.base + static_cast<uint32_t>(extra);
-    return 0;
-}
-
 // A match copies `length` bytes from `distance` bytes back, one after the
 // other, so that a distance shorter than the length repeats the bytes it has
 // just written. Most matches lie inside the window without wrapping; those
-// take the bulk copies.
+// take bulk copies. An overlapping one goes eight bytes at a time, which is
+// safe whenever every byte of a piece was written before the piece: from a
+// distance of 8 on, and for a shorter distance once its pattern has been
+// written out to a multiple of it of at least 8 bytes, which then serves as
+// the distance.
 inline void FlateStream::copyMatch(uint32_t out, uint32_t length, uint32_t distance) {
     uint32_t from = (out - distance) & windowMask;
     if (from + length > windowSize || out + length > windowSize) {
@@ -535,97 +703,28 @@ inline void FlateStream::copyMatch(uint32_t out, uint32_t length, uint32_t dista
         return;
     }
     uint8_t* to = window + out;
-    const uint8_t* source = window + from;
     if (distance >= length) {
-        memmove(to, source, length);
-    } else if (distance == 1) {
-        memset(to, *source, length);
-    } else {
-        uint32_t i = 0;
-        if (distance >= 8) {
-            for (; i + 8 <= length; i += 8)
-                memcpy(to + i, source + i, 8);
-        }
-        for (; i < length; ++i)
-            to[i] = source[i];
-    }
-}
-
-// A unit's last byte records the input it took since the unit before.
-inline void FlateStream::markUnitEnd(uint32_t at, uint64_t consumed, uint64_t& lastUnitEnd) {
-    uint64_t delta = consumed - lastUnitEnd;
-    lastUnitEnd = consumed;
-    if (delta < bigDelta) {
-        unitDelta[at & windowMask] = static_cast<uint8_t>(delta);
+        memmove(to, window + from, length);
         return;
     }
-    unitDelta[at & windowMask] = bigDelta;
-    bigDeltas[bigDeltaCount++] = delta;
-}
-
-inline void FlateStream::markUnit(uint32_t out, uint32_t length, uint64_t consumed,
-                                  uint64_t& lastUnitEnd) {
-    if (out + length <= windowSize) {
-        memset(unitDelta + out, notUnitEnd, length - 1);
-    } else {
-        for (uint32_t i = 0; i + 1 < length; ++i)
-            unitDelta[(out + i) & windowMask] = notUnitEnd;
+    // From here on the source lies just before the copy: a source that
+    // wrapped would have run past the window's end.
+    if (distance == 1) {
+        memset(to, to[-1], length);
+        return;
     }
-    markUnitEnd(out + length - 1, consumed, lastUnitEnd);
-}
-
-// Literals go straight into the window. A distance reaching before the first
-// byte of this pass would copy bytes the stream never produced: that ends the
-// stream. Every failure here ends the stream; its messages are held until the
-// bytes decoded before it have been read.
-uint32_t FlateStream::decodeHuffman(uint32_t start, uint32_t out, uint32_t stop) {
-    const HuffmanTable& literals = *literalTable;
-    BitReader in = input;
-    uint64_t lastUnitEnd = refillBase;
-    int failure = 0;
-    while (out < stop && bigDeltaCount < maxBigDeltas) {
-        int symbol = in.symbol(literals);
-        if (symbol < 256) {
-            if (symbol < 0) {
-                failure = symbol;
-                break;
-            }
-            window[out] = static_cast<uint8_t>(symbol);
-            markUnitEnd(out++, in.consumed(), lastUnitEnd);
-            continue;
-        }
-        if (symbol == 256) {
-            endOfBlock = true;
-            break;
-        }
-        uint32_t length = 0, distance = 0;
-        failure = readMatch(in, symbol, length, distance);
-        if (failure < 0)
-            break;
-        if (length == 0)
-            continue;
-        if (distance > history + (out - start)) {
-            hold(HeldMessage::distanceTooFar, in.position(), 0);
-            endStream();
-            break;
-        }
-        copyMatch(out, length, distance);
-        markUnit(out, length, in.consumed(), lastUnitEnd);
-        out += length;
+    uint32_t i = 0;
+    uint32_t step = distance;
+    if (distance < 8) {
+        step = distance * ((8 + distance - 1) / distance);
+        for (; i < step && i < length; ++i)
+            to[i] = to[static_cast<int32_t>(i) - static_cast<int32_t>(distance)];
     }
-    if (failure == BitReader::badCode) {
-        // The bad code's bits are taken before the position is read, as in
-        // decodeSymbol; as two arguments of one call their order would be
-        // the compiler's choice.
-        uint32_t code = takeBadCode(in);
-        hold(HeldMessage::badCode, in.position(), code);
-    }
-    if (failure < 0) {
-        hold(HeldMessage::truncated, in.position(), 0);
-        endStream();
-    }
-    input = in;
-    return out;
+    const uint8_t* source = to - step;
+    for (; i + 8 <= length; i += 8)
+        memcpy(to + i, source + i, 8);
+    for (; i < length; ++i)
+        to[i] = source[i];
 }
 
 void FlateStream::hold(HeldMessage::Kind kind, int64_t pos, uint32_t code) {

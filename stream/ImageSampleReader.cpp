@@ -5,7 +5,8 @@
 #include <cstring>
 
 ImageSampleReader::ImageSampleReader(Stream* source, int width, int colors, int bits)
-    : source(source), colors(colors), bits(bits), valuesPerRow(0), line(nullptr), index(0) {
+    : source(source), colors(colors), bits(bits), valuesPerRow(0), line(nullptr), packed(nullptr),
+      packedBytes(0), index(0) {
     if (width <= 0 || colors <= 0 || bits < 1 || bits > 8)
         return;
     int64_t values = static_cast<int64_t>(width) * colors;
@@ -13,11 +14,16 @@ ImageSampleReader::ImageSampleReader(Stream* source, int width, int colors, int 
         return;
     valuesPerRow = static_cast<int>(values);
     line = static_cast<uint8_t*>(checkedAlloc(static_cast<size_t>(valuesPerRow)));
+    if (bits < 8) {
+        packedBytes = static_cast<int>((values * bits + 7) / 8);
+        packed = static_cast<uint8_t*>(checkedAlloc(static_cast<size_t>(packedBytes)));
+    }
     index = valuesPerRow;
 }
 
 ImageSampleReader::~ImageSampleReader() {
     checkedFree(line);
+    checkedFree(packed);
 }
 
 void ImageSampleReader::restart() {
@@ -39,21 +45,21 @@ bool ImageSampleReader::nextPixel(unsigned char* pixel) {
 }
 
 // Samples of 8 bits are whole bytes; narrower ones are taken from the most
-// significant end of the bytes, which are read as the samples need them.
+// significant end of the row's bytes, the next bits-wide group each.
 void ImageSampleReader::readLine() {
     if (bits == 8) {
-        for (int i = 0; i < valuesPerRow; ++i) {
-            int c = source->getNextChar();
-            line[i] = static_cast<uint8_t>(c < 0 ? 0xff : c);
-        }
+        int got = source->read(line, valuesPerRow);
+        memset(line + got, 0xff, static_cast<size_t>(valuesPerRow - got));
     } else {
+        int got = source->read(packed, packedBytes);
+        memset(packed + got, 0xff, static_cast<size_t>(packedBytes - got));
         const uint32_t mask = (1u << bits) - 1;
+        const uint8_t* byte = packed;
         uint32_t buffer = 0;
         int buffered = 0;
         for (int i = 0; i < valuesPerRow; ++i) {
             if (buffered < bits) {
-                int c = source->getNextChar();
-                buffer = (buffer << 8) | static_cast<uint32_t>(c < 0 ? 0xff : c);
+                buffer = (buffer << 8) | *byte++;
                 buffered += 8;
             }
             buffered -= bits;

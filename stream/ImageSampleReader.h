@@ -1,8 +1,8 @@
 // Splits the decoded rows of a sampled image into its samples, one pixel at a
-// time: width pixels of `colors` samples per row, each sample 1 to 8 bits
-// wide and packed most significant bit first. Every row starts on a byte
-// boundary; bits left over in a row's last byte are dropped, and bytes missing
-// at the end of the data read as 0xFF.
+// time, reading the source a row at a time: width pixels of `colors` samples
+// per row, each sample 1 to 8 bits wide and packed most significant bit
+// first. Every row starts on a byte boundary; bits left over in a row's last
+// byte are dropped, and bytes missing at the end of the data read as 0xFF.
 //
 // The reader does not own its source (the outermost stream of the image's
 // filter chain); it only reads it and restarts it. A geometry without
@@ -40,5 +40,7 @@ private:
     int bits;
     int valuesPerRow; // 0 when the geometry is unusable
     uint8_t* line;    // the current row, one sample per byte
+    uint8_t* packed;  // the row as read, for samples narrower than a byte
+    int packedBytes;  // its size
     int index;        // next sample of line
 };

@@ -58,25 +58,22 @@ void LZWStream::useDecompressor(const char* path) {
 
 LZWStream::LZWStream(Stream* inner, int predictorKind, int columns, int colors, int bits,
                      int earlyChange)
-    : innerStream(inner), predictor(nullptr), earlyChange(earlyChange), tempFileName(nullptr),
-      child(-1), pipeFd(-1), inputBuf(0), inputBits(0), inputCodeWidth(9), bufPtr(buf),
-      bufEnd(buf) {
+    : FilterStream(inner), earlyChange(earlyChange), tempFileName(nullptr), child(-1), pipeFd(-1),
+      input(inner), inputBuf(0), inputBits(0), inputCodeWidth(9) {
     commandLine[0] = '\0';
-    if (predictorKind != 1)
-        predictor = new RowPredictor(this, predictorKind, columns, colors, bits);
+    usePredictor(predictorKind, columns, colors, bits);
 }
 
 LZWStream::~LZWStream() {
     closePipe();
-    delete predictor;
-    delete innerStream;
 }
 
-void LZWStream::restart() {
-    innerStream->restart();
-    if (predictor)
-        predictor->restart();
-    bufPtr = bufEnd = buf;
+int64_t LZWStream::getOffset() {
+    return input.offset();
+}
+
+void LZWStream::resetDecoder() {
+    input.reset();
     closePipe();
     FILE* file;
     if (!createTemporaryFile(&file))
@@ -188,7 +185,7 @@ void LZWStream::closePipe() {
 
 // Reads a whole block unless the pipe ends first; a short block means the
 // decompressor is done, and its file goes with the pipe.
-bool LZWStream::refillFromPipe() {
+bool LZWStream::refill() {
     if (pipeFd < 0)
         return false;
     size_t filled = 0;
@@ -202,15 +199,15 @@ bool LZWStream::refillFromPipe() {
     }
     if (filled < sizeof buf)
         closePipe();
-    bufPtr = buf;
-    bufEnd = buf + filled;
+    next = buf;
+    end = buf + filled;
     return filled > 0;
 }
 
 // PDF codes are packed most significant bit first.
 int LZWStream::readPdfCode() {
     while (inputBits < inputCodeWidth) {
-        int c = innerStream->getNextChar();
+        int c = input.next();
         if (c < 0)
             return -1;
         inputBuf = (inputBuf << 8) | static_cast<uint32_t>(c);

@@ -12,6 +12,10 @@
 // destruction and when the child cannot be started. At most one child and
 // one temporary file exist per stream at a time.
 //
+// The encoded bytes come through a FilterInput: never past the end-of-data
+// code over an inline image's data; getOffset does not count bytes taken
+// ahead.
+//
 // The stream owns its inner stream and, when Predictor is not 1, the
 // RowPredictor that sits on top of the decompressed bytes.
 #pragma once
@@ -20,37 +24,16 @@
 #include <cstdio>
 #include <sys/types.h>
 
-#include "stream/RowPredictor.h"
-#include "stream/Stream.h"
+#include "stream/FilterInput.h"
+#include "stream/FilterStream.h"
 
-class LZWStream : public Stream {
+class LZWStream final : public FilterStream {
 public:
     LZWStream(Stream* inner, int predictor, int columns, int colors, int bits, int earlyChange);
     ~LZWStream() override;
 
     StreamType getStreamKind() override { return StreamType::LZW; }
-    void restart() override;
-    int getNextChar() override {
-        if (predictor)
-            return predictor->getNextChar();
-        return getRawChar();
-    }
-    int peekChar() override {
-        if (predictor)
-            return predictor->peekChar();
-        if (bufPtr >= bufEnd && !refillFromPipe())
-            return -1;
-        return *bufPtr;
-    }
-    int getRawChar() override {
-        if (bufPtr >= bufEnd && !refillFromPipe())
-            return -1;
-        return *bufPtr++;
-    }
-    int64_t getOffset() override { return innerStream->getOffset(); }
-    Stream* getSourceStream() override { return innerStream->getSourceStream(); }
-    FILE* getSourceFile() override { return innerStream->getSourceFile(); }
-    PdfDict* getStreamDict() override { return innerStream->getStreamDict(); }
+    int64_t getOffset() override;
 
     // Re-packs the rest of the inner stream as a .Z file into out.
     void writeCompressedFile(FILE* out);
@@ -60,14 +43,13 @@ public:
     static void useDecompressor(const char* path);
 
 private:
-    bool refillFromPipe();
+    bool refill() override;
+    void resetDecoder() override;
     int readPdfCode();
     bool createTemporaryFile(FILE** file);
     bool startDecompressor();
     void closePipe();
 
-    Stream* innerStream;
-    RowPredictor* predictor;
     int earlyChange;
 
     char commandLine[256];
@@ -75,11 +57,10 @@ private:
     pid_t child;
     int pipeFd; // -1 when no pipe is open
 
+    FilterInput input;
     uint32_t inputBuf;
     int inputBits;
     int inputCodeWidth;
 
-    unsigned char buf[256];
-    unsigned char* bufPtr;
-    unsigned char* bufEnd;
+    uint8_t buf[256]; // decoded bytes from the pipe
 };

@@ -70,19 +70,14 @@ void RowPredictor::restart() {
 }
 
 // The rows are made when the first one is built, so that a stream which is
-// never read costs nothing.
+// never read costs nothing. The new row is read into the buffer of the row
+// before the one above, which is no longer needed.
 bool RowPredictor::buildRow() {
     if (rowBytes == 0)
         return false;
     const bool png = predictor >= 10 && predictor <= 15;
-    int tag = 0;
-    if (png) {
-        tag = source->getRawChar();
-        if (tag < 0)
-            return false;
-    }
-    int c = source->getRawChar();
-    if (!png && c < 0)
+    uint8_t tag = 0;
+    if (png && source->readRaw(&tag, 1) != 1)
         return false;
 
     if (!row) {
@@ -95,20 +90,16 @@ bool RowPredictor::buildRow() {
         memset(previous, 0, static_cast<size_t>(rowBytes));
         stale = false;
     }
+    const int filled = source->readRaw(previous + bytesPerPixel, rowBytes - bytesPerPixel);
+    if (!png && filled == 0)
+        return false;
     uint8_t* above = row;
     row = previous;
     previous = above;
 
     // A row cut short by the end of the data is delivered whole: its missing
     // bytes keep the values of the row above.
-    int i = bytesPerPixel;
-    while (c >= 0) {
-        row[i++] = static_cast<uint8_t>(c);
-        if (i == rowBytes)
-            break;
-        c = source->getRawChar();
-    }
-    const int filled = i - bytesPerPixel;
+    const int i = bytesPerPixel + filled;
     memcpy(row + i, previous + i, static_cast<size_t>(rowBytes - i));
 
     if (png)
@@ -117,6 +108,19 @@ bool RowPredictor::buildRow() {
         addLeftPixels(filled);
     readIndex = bytesPerPixel;
     return true;
+}
+
+int RowPredictor::read(uint8_t* buffer, int count) {
+    int done = 0;
+    while (done < count && (readIndex < rowBytes || buildRow())) {
+        int piece = rowBytes - readIndex;
+        if (piece > count - done)
+            piece = count - done;
+        memcpy(buffer + done, row + readIndex, static_cast<size_t>(piece));
+        readIndex += piece;
+        done += piece;
+    }
+    return done;
 }
 
 // PNG filters work on bytes: "left" is the byte one pixel (rounded up to whole

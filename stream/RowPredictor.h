@@ -6,8 +6,9 @@
 // A predictor belongs to the stream it reads from: that stream creates it
 // when its Predictor parameter is not 1, hands its getNextChar and peekChar
 // over to it, restarts it from its own restart and deletes it. The predictor
-// pulls the undecorated bytes through the stream's getRawChar, builds one row
-// at a time and delivers it from an inline buffer read.
+// takes the undecorated bytes a row at a time through the stream's readRaw,
+// undoes the prediction on the whole row and delivers it from an inline
+// buffer read, or in blocks through read().
 //
 // The row geometry comes from the filter's Columns, Colors and
 // BitsPerComponent. A geometry whose rows hold no data (a value of 0 or
@@ -32,6 +33,8 @@ public:
 
     int getNextChar() { return readIndex < rowBytes || buildRow() ? row[readIndex++] : -1; }
     int peekChar() { return readIndex < rowBytes || buildRow() ? row[readIndex] : -1; }
+    // Copies up to count bytes into buffer; fewer only at the end of the data.
+    int read(uint8_t* buffer, int count);
 
     // Rows larger than this many bytes count as absurd.
     static constexpr int64_t maxRowBytes = 1 << 24;

@@ -13,15 +13,23 @@ void Stream::setPos(int64_t) {
     reportError(-1, "Internal: called setPos() on non-FileStream");
 }
 
-int Stream::read(uint8_t* buffer, int count) {
+template <int (Stream::*take)()> int Stream::takeEach(uint8_t* buffer, int count) {
     int done = 0;
     while (done < count) {
-        int c = getNextChar();
+        int c = (this->*take)();
         if (c == -1)
             break;
         buffer[done++] = static_cast<uint8_t>(c);
     }
     return done;
+}
+
+int Stream::read(uint8_t* buffer, int count) {
+    return takeEach<&Stream::getNextChar>(buffer, count);
+}
+
+int Stream::readRaw(uint8_t* buffer, int count) {
+    return takeEach<&Stream::getRawChar>(buffer, count);
 }
 
 char* Stream::readLine(char* buf, int size) {

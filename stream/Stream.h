@@ -7,15 +7,16 @@
 // model: PdfObject holds one reference and deletes the stream when release()
 // reaches 0.
 //
-// applyFilters() and createFilter() build the decoding chain from a stream
-// dictionary; their table of filter names lives in stream/FilterChain.h/.cpp.
+// The decoding chain of a stream dictionary is built by applyFilters() in
+// stream/FilterChain.h, so that this class needs nothing of the object model
+// but the dictionary it hands back.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 class PdfDict;
-class PdfObject;
 
 enum class StreamType {
     File = 0,
@@ -47,6 +48,9 @@ public:
     // The decoder's output before any predictor; only predictor-capable
     // decoders override it.
     virtual int getRawChar();
+    // Copies up to count bytes of the decoder's output before any predictor
+    // into buffer, as count calls of getRawChar would; fewer only at the end.
+    virtual int readRaw(uint8_t* buffer, int count);
     // Copies up to count bytes of the data into buffer and returns how many
     // it copied: fewer only at the end of the data.
     virtual int read(uint8_t* buffer, int count);
@@ -66,15 +70,29 @@ public:
     int addRef() { return ++refCount; }
     int release() { return --refCount; }
 
-    // Called on a fresh FileStream or SubStream with its dictionary object:
-    // wraps this stream in the filters that the Filter (or F) entry names and
-    // returns the outermost stream, which the caller then owns instead.
-    Stream* applyFilters(PdfObject* dict);
-    // Wraps inner (whose ownership passes to the result) in the filter named
-    // name, with its parameters read from params when that is a dictionary.
-    // Messages carry the position of this stream.
-    Stream* createFilter(const char* name, Stream* inner, PdfObject* params);
+protected:
+    // The block read of a stream that delivers from a buffer of its own: up
+    // to count bytes from the pending [next, end), refilled (false at the end
+    // of the data) whenever it runs out.
+    template <class Pointer, class Refill>
+    static int copyPending(Pointer& next, Pointer& end, uint8_t* buffer, int count, Refill refill) {
+        int done = 0;
+        while (done < count) {
+            if (next >= end && !refill())
+                break;
+            int piece = static_cast<int>(end - next);
+            if (piece > count - done)
+                piece = count - done;
+            memcpy(buffer + done, next, static_cast<size_t>(piece));
+            next += piece;
+            done += piece;
+        }
+        return done;
+    }
 
 private:
+    // Up to count bytes, one call of take per byte.
+    template <int (Stream::*take)()> int takeEach(uint8_t* buffer, int count);
+
     int refCount;
 };

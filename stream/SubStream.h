@@ -15,6 +15,7 @@ public:
     void restart() override {}
     int getNextChar() override { return innerStream->getNextChar(); }
     int peekChar() override { return innerStream->peekChar(); }
+    int read(uint8_t* buffer, int count) override { return innerStream->read(buffer, count); }
     int64_t getOffset() override { return innerStream->getOffset(); }
     Stream* getSourceStream() override { return this; }
     FILE* getSourceFile() override { return innerStream->getSourceFile(); }

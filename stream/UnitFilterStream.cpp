@@ -3,7 +3,7 @@
 #include <cstring>
 
 UnitFilterStream::UnitFilterStream(Stream* inner)
-    : FilterStream(inner), input(inner), filled(0), unitStart(0), peeked(nullptr), drained(false) {}
+    : FilterStream(inner), input(inner), filled(0), unitStart(0), drained(false) {}
 
 void UnitFilterStream::putRepeated(uint8_t byte, int count) {
     memset(output + filled, byte, static_cast<size_t>(count));
@@ -18,7 +18,6 @@ void UnitFilterStream::endUnit(int64_t at) {
 
 bool UnitFilterStream::refill() {
     filled = unitStart = 0;
-    peeked = nullptr;
     if (!drained)
         decodeUnits();
     if (filled == 0) {
@@ -33,7 +32,6 @@ bool UnitFilterStream::refill() {
 void UnitFilterStream::resetDecoder() {
     input.reset();
     filled = unitStart = 0;
-    peeked = nullptr;
     drained = false;
     resetUnits();
 }
@@ -41,6 +39,6 @@ void UnitFilterStream::resetDecoder() {
 int64_t UnitFilterStream::getOffset() {
     if (drained || !next)
         return input.offset();
-    const uint8_t* last = peeked == next && next < end ? next : next - 1;
+    const uint8_t* last = readerPosition();
     return unitEnd[last > output ? last - output : 0];
 }

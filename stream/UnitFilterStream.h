@@ -18,11 +18,6 @@
 
 class UnitFilterStream : public FilterStream {
 public:
-    int peekChar() override {
-        int c = FilterStream::peekChar();
-        peeked = next;
-        return c;
-    }
     int64_t getOffset() override;
 
 protected:
@@ -55,6 +50,5 @@ private:
     int64_t unitEnd[capacity];
     int filled;
     int unitStart;
-    const uint8_t* peeked;
     bool drained; // a refill found nothing more
 };

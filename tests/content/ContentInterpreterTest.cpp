@@ -1,4 +1,5 @@
 #include "content/ContentInterpreter.h"
+#include "base/Settings.h"
 
 #include "base/ErrorReport.h"
 #include "content/GraphicsState.h"
@@ -37,6 +38,13 @@ public:
                        unsigned char code) override {
         calls.push_back("drawCharacter " + std::string(1, static_cast<char>(code)) + " " +
                         number(x) + " " + number(y) + " " + number(dx) + " " + number(dy));
+    }
+    void drawCode(GraphicsState*, double x, double y, double dx, double dy,
+                  unsigned code) override {
+        char hex[16];
+        snprintf(hex, sizeof hex, "%X", code);
+        calls.push_back(std::string("drawCode ") + hex + " " + number(x) + " " + number(y) + " " +
+                        number(dx) + " " + number(dy));
     }
     void fillColorChanged(GraphicsState* state) override {
         const RgbColor* c = state->getFillColor();
@@ -414,6 +422,60 @@ TEST(ContentInterpreter, TextShowingPerCharacter) {
         EXPECT_EQ(run.only({"drawCharacter", "textShifted"}), row.calls) << row.name;
         EXPECT_EQ(run.messages, "") << row.name;
     }
+}
+
+// Composite fonts (read with "-unicode"): F2 has an embedded CMap of
+// one-byte codes 00-7F and two-byte codes 8000-FFFF, F3 is Identity-V.
+const char* const compositeResources = "<< /Font << /F1 3 0 R /F2 5 0 R /F3 8 0 R >> >>";
+std::vector<std::string> compositeObjects() {
+    return {"<< /Type /Font /Subtype /Type0 /BaseFont /Mixed /Encoding 6 0 R "
+            "/DescendantFonts [7 0 R] >>",
+            streamObject("", "2 begincodespacerange <00> <7F> <8000> <FFFF> endcodespacerange "
+                             "2 begincidrange <00> <7F> 0 <8000> <FFFF> 128 endcidrange"),
+            "<< /Type /Font /Subtype /CIDFontType2 /W [32 [500] 160 [300]] /DW 700 >>",
+            "<< /Type /Font /Subtype /Type0 /BaseFont /Column /Encoding /Identity-V "
+            "/DescendantFonts [9 0 R] >>",
+            "<< /Type /Font /Subtype /CIDFontType2 /DW 1000 /W2 [2 [-500 400 800]] >>"};
+}
+
+TEST(ContentInterpreter, CompositeFontsShowCodeByCode) {
+    struct Row {
+        const char* name;
+        const char* content;
+        const char* calls;
+    } rows[] = {
+        {"codes of one and two bytes take their CID widths", "BT /F2 10 Tf <41 8020 20> Tj",
+         "drawCode 41 0 0 7 0, drawCode 8020 7 0 3 0, drawCode 20 10 0 5 0"},
+        {"word spacing only on the one-byte code 32", "BT /F2 10 Tf 2 Tw 1 Tc <20 8020 20> Tj",
+         "drawCode 20 0 0 8 0, drawCode 8020 8 0 4 0, drawCode 20 12 0 8 0"},
+        {"a literal string splits the same way", "BT /F2 10 Tf 2 Tw <20 8020> Tj (A) Tj",
+         "drawCode 20 0 0 7 0, drawCode 8020 7 0 3 0, drawCode 41 10 0 7 0"},
+        {"vertical text hangs from its origin and runs down",
+         "BT /F3 10 Tf 100 700 Td <0001 0002> Tj",
+         "drawCode 1 95 691.2 0 -10, drawCode 2 96 682 0 -5"},
+        {"a TJ number moves vertical text down", "BT /F3 10 Tf 100 700 Td [<0001> 500 <0001>] TJ",
+         "drawCode 1 95 691.2 0 -10, textShifted 500, drawCode 1 95 676.2 0 -10"},
+    };
+    SettingsGuard guard;
+    settings.unicode = 1;
+    for (const Row& row : rows) {
+        PageRun run(row.content, compositeResources, compositeObjects());
+        std::string calls = run.only({"drawCode", "textShifted"});
+        // The vertical moves are along y: leave out where x stays.
+        size_t to = calls.find(" to ");
+        if (to != std::string::npos)
+            calls.erase(to, calls.find(',', to) - to);
+        EXPECT_EQ(calls, row.calls) << row.name;
+        EXPECT_EQ(run.messages, "") << row.name;
+    }
+    PageRun strings("BT /F2 10 Tf 2 Tw <20 8020> Tj (A) Tj", compositeResources, compositeObjects(),
+                    0, false);
+    EXPECT_EQ(strings.only({"drawText"}), "drawText ( \x80 ) at 0 0, drawText (A) at 10 0");
+    settings.unicode = 0;
+
+    PageRun plain("BT /F2 10 Tf <41 8020> Tj", compositeResources, compositeObjects());
+    EXPECT_EQ(plain.only({"drawCode", "drawCharacter"}),
+              "drawCharacter A 0 0 0 0, drawCharacter \x80 0 0 0 0, drawCharacter   0 0 0 0");
 }
 
 TEST(ContentInterpreter, TextProtocolsAndPendingFont) {

@@ -24,7 +24,8 @@ TEST(Converter, UsageText) {
               "  -stdout              : use standard output\n"
               "  -ext <string>        : set extension for images (in the Html-file) (default png)\n"
               "  -decrypt             : open encrypted documents whose user password is empty\n"
-              "  -xrefstreams         : read cross-reference and object streams\n");
+              "  -xrefstreams         : read cross-reference and object streams\n"
+              "  -unicode             : read Type 0 fonts and ToUnicode maps\n");
 }
 
 TEST(Converter, ExtensionFillsTheFieldBehindTheDot) {

@@ -24,6 +24,7 @@ USAGE = (
     b"  -ext <string>        : set extension for images (in the Html-file) (default png)\n"
     b"  -decrypt             : open encrypted documents whose user password is empty\n"
     b"  -xrefstreams         : read cross-reference and object streams\n"
+    b"  -unicode             : read Type 0 fonts and ToUnicode maps\n"
 )
 
 ONE_PAGE = simple_pdf([b"BT /F1 12 Tf 72 720 Td (Hello) Tj ET"], fonts={"F1": "Helvetica"})

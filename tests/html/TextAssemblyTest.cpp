@@ -1,5 +1,6 @@
 #include "HtmlTestFiles.h"
 #include "base/ByteString.h"
+#include "html/HtmlEscape.h"
 #include "html/HtmlFont.h"
 #include "html/Latin1Text.h"
 #include "html/PageText.h"
@@ -133,6 +134,78 @@ TEST(TextFragment, GlyphsBecomeBytesWithRightEdges) {
         EXPECT_DOUBLE_EQ(f.xMin, 100) << row.label;
         EXPECT_DOUBLE_EQ(f.xMax, 112) << row.label;
     }
+}
+
+// The markup of a fragment's text: references for the characters beyond
+// Latin-1.
+std::string markupOf(const TextFragment& f) {
+    ByteString* html = escapedHtmlText(f.getText(), f.wideCharacters());
+    std::string out = text(html);
+    delete html;
+    return out;
+}
+
+TEST(TextFragment, ToUnicodeCharactersBecomeBytesOrReferences) {
+    struct Row {
+        const char* label;
+        std::vector<unsigned> chars;
+        const char* markup;
+        std::vector<double> edges; // after "x" at 88, for characters at 100 with advance 12
+    } rows[] = {
+        {"a Latin-1 letter is its byte", {0xe9}, "x\xe9", {100, 112}},
+        {"beyond Latin-1 a reference", {0x4e2d}, "x&#x4E2D;", {100, 112}},
+        {"at least four digits", {0x100}, "x&#x0100;", {100, 112}},
+        {"beyond the first plane", {0x1f600}, "x&#x1F600;", {100, 112}},
+        {"several characters share the advance", {0x3b1, 0x62}, "x&#x03B1;b", {100, 106, 112}},
+        {"a ligature character is its letters", {0xfb03}, "xffi", {100, 104, 108, 112}},
+        {"markup characters are escaped", {0x3c, 0x26}, "x&lt;&amp;", {100, 106, 112}},
+        {"a tab is a space", {0x09}, "x ", {100, 112}},
+        {"controls are dropped", {0x01, 0x41, 0x85}, "xA", {100, 112}},
+        {"private use and lone surrogates are dropped",
+         {0xe000, 0xdc00, 0x42, 0x10fffd},
+         "xB",
+         {100, 112}},
+        {"noncharacters are dropped", {0xfffe, 0x1ffff, 0xfdd0, 0x43}, "xC", {100, 112}},
+        {"nothing left: the advance goes to the character before", {0xe000}, "x", {112}},
+    };
+    for (const Row& row : rows) {
+        TextFragment f(0, 10, false, TextFragment::noFont);
+        f.addGlyph(88, 12, "x");
+        f.addCharacters(100, 12, row.chars.data(), static_cast<int>(row.chars.size()));
+        EXPECT_EQ(markupOf(f), row.markup) << row.label;
+        ASSERT_EQ(static_cast<size_t>(f.getLength()), row.edges.size()) << row.label;
+        for (size_t i = 0; i < row.edges.size(); ++i)
+            EXPECT_DOUBLE_EQ(f.charRightAt(static_cast<int>(i)), row.edges[i]) << row.label;
+        EXPECT_DOUBLE_EQ(f.xMin, 88) << row.label;
+        EXPECT_DOUBLE_EQ(f.xMax, 112) << row.label;
+    }
+}
+
+TEST(TextFragment, ReferencesSurviveGrowthAndMerging) {
+    // Forty characters beyond Latin-1 after plain letters grow the edges
+    // and the characters together; merging keeps each where it was.
+    TextFragment f(0, 10, false, TextFragment::noFont);
+    f.addGlyph(0, 1, "a");
+    std::string expected = "a";
+    for (unsigned i = 0; i < 40; ++i) {
+        unsigned c = 0x4e00 + i;
+        f.addCharacters(1 + i, 1, &c, 1);
+        char reference[16];
+        snprintf(reference, sizeof reference, "&#x%X;", c);
+        expected += reference;
+    }
+    TextFragment g(0, 10, false, TextFragment::noFont);
+    unsigned omega = 0x3a9;
+    g.addCharacters(45, 1, &omega, 1);
+    g.addGlyph(46, 1, "z");
+    TextFragment plain(0, 10, false, TextFragment::noFont);
+    plain.addGlyph(50, 1, "q");
+    f.absorb(&g, true);
+    f.absorb(&plain, false);
+    EXPECT_EQ(f.getLength(), 45);
+    EXPECT_EQ(markupOf(f), expected + " &#x03A9;zq");
+    EXPECT_DOUBLE_EQ(f.charRightAt(41), 45);
+    EXPECT_DOUBLE_EQ(f.charRightAt(44), 51);
 }
 
 TEST(TextFragment, EdgesGrowInStepsOfSixteen) {

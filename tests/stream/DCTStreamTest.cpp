@@ -1,6 +1,7 @@
 #include "stream/DCTStream.h"
 
 #include "pdf/PdfObject.h"
+#include "stream/FilterChain.h"
 #include "stream/SubStream.h"
 #include "support/ByteFile.h"
 #include "support/ScratchDirectory.h"
@@ -466,7 +467,7 @@ TEST(DCTStream, FilterChainBuildsItUnderBothNames) {
         PdfObject params;
         params.setNull();
         FileStream* file = fileRegion(f, 0, -1);
-        Stream* chain = file->createFilter(name, file, &params);
+        Stream* chain = createFilter(name, file, &params, file);
         ASSERT_EQ(chain->getStreamKind(), StreamType::DCT) << name;
         EXPECT_EQ(static_cast<DCTStream*>(chain)->innerStream(), file) << name;
         chain->restart();

@@ -130,7 +130,7 @@ TEST(FilterChain, BuildsTheChainOrReportsWhyNot) {
         dict.duplicate(&forStream);
         FileStream* file = new FileStream(f, 3, 5, &forStream);
         testing::internal::CaptureStderr();
-        Stream* chain = file->applyFilters(&dict);
+        Stream* chain = applyFilters(file, &dict);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), row.messages) << row.name;
         chain->restart();
         EXPECT_EQ(readAll(chain), row.data) << row.name;
@@ -153,7 +153,7 @@ TEST(FilterChain, NullDictionaryLeavesTheStreamAlone) {
     PdfObject again;
     again.setNull();
     FileStream* file = fileRegion(f, 0, -1);
-    EXPECT_EQ(file->applyFilters(&again), file);
+    EXPECT_EQ(applyFilters(file, &again), file);
     delete file;
     fclose(f);
 }
@@ -167,7 +167,7 @@ TEST(FilterChain, UnknownFilterPositionIsTheBaseStreamOffset) {
     for (int i = 0; i < 6; ++i)
         file->getNextChar();
     testing::internal::CaptureStderr();
-    Stream* chain = file->createFilter("Nope", file, &params);
+    Stream* chain = createFilter("Nope", file, &params, file);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error (6): Unknown filter 'Nope'\n");
     EXPECT_EQ(chain->getStreamKind(), StreamType::Other);
     EXPECT_EQ(chain->getOffset(), 6);
@@ -310,7 +310,7 @@ TEST(FilterChain, ParametersFollowTheFilterEntry) {
         dict.duplicate(&forStream);
         FileStream* file = new FileStream(f, 0, -1, &forStream);
         testing::internal::CaptureStderr();
-        Stream* chain = file->applyFilters(&dict);
+        Stream* chain = applyFilters(file, &dict);
         chain->restart();
         EXPECT_EQ(readAll(chain), row.data) << row.name;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << row.name;
@@ -341,7 +341,7 @@ TEST(FilterChain, LongFilterArraysStopAtThirtyTwo) {
         dict.duplicate(&forStream);
         FileStream* file = new FileStream(f, 3, 5, &forStream);
         testing::internal::CaptureStderr();
-        Stream* chain = file->applyFilters(&dict);
+        Stream* chain = applyFilters(file, &dict);
         std::string messages = testing::internal::GetCapturedStderr();
         std::string expected;
         for (int i = 0; i < row.unknownMessages; ++i)
@@ -373,7 +373,7 @@ TEST(FilterChain, EachFilterOfAChainTakesTheParametersAtItsPlace) {
                                                    V::Name("Columns"), V::Int(5)})})},
               &dict);
     dict.duplicate(&forStream);
-    Stream* chain = (new FileStream(f, 0, -1, &forStream))->applyFilters(&dict);
+    Stream* chain = applyFilters(new FileStream(f, 0, -1, &forStream), &dict);
     chain->restart();
     EXPECT_EQ(readAll(chain), "abcdefghij");
     EXPECT_EQ(chain->getStreamKind(), StreamType::Flate);

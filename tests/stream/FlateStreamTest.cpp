@@ -5,6 +5,7 @@
 #include "base/Memory.h"
 #include "pdf/PdfObject.h"
 #include "stream/FileStream.h"
+#include "stream/FilterChain.h"
 #include "stream/SubStream.h"
 #include "support/ByteFile.h"
 #include "support/ScratchDirectory.h"
@@ -727,7 +728,7 @@ TEST(FlateStream, BuiltByTheFilterChain) {
         params.dictInsert(copyCString("Columns"), value.setInt(3));
         dict.dictInsert(copyCString("DecodeParms"), &params);
         FileStream* file = compressed.region();
-        Stream* chain = file->applyFilters(&dict);
+        Stream* chain = applyFilters(file, &dict);
         EXPECT_EQ(chain->getStreamKind(), StreamType::Flate) << row.name;
         chain->restart();
         EXPECT_EQ(readAll(chain), row.output) << row.name;
@@ -914,6 +915,31 @@ TEST_F(FlateCases, RoundTrips) {
             }
         }
     }
+}
+
+// Readers that take blocks (font programs, image rows) see the same bytes as
+// those that take one at a time, whatever the block size.
+TEST_F(FlateCases, BlockReadsGiveTheSameBytes) {
+    settings.quiet = 1;
+    initErrorReporting();
+    int block = 1;
+    for (const auto& [name, kind] : cases()) {
+        Compressed compressed(read(name + ".z"));
+        FlateStream stream(compressed.region(), 1, 1, 1, 8);
+        stream.restart();
+        std::vector<uint8_t> buffer(static_cast<size_t>(block));
+        std::string got;
+        for (int n; (n = stream.read(buffer.data(), block)) > 0;)
+            got.append(buffer.begin(), buffer.begin() + n);
+        std::string raw = read(name + ".raw");
+        if (kind == "exact")
+            EXPECT_TRUE(got == raw) << name << ", blocks of " << block;
+        else
+            EXPECT_EQ(raw.compare(0, got.size(), got), 0) << name << ", blocks of " << block;
+        block = block * 3 % 40000 + 1;
+    }
+    settings.quiet = 0;
+    initErrorReporting();
 }
 
 // The reader sees the same bytes, offsets and reports from both decoders.
