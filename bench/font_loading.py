@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Measures how font loading weighs on a conversion. Every page of a
-document sets the same few fonts, and the fonts are loaded afresh for each
-page (nothing is cached), so the cost of a font shows per page:
+document sets the same few fonts; the document loads each font once for the
+run and shares it with every later page, so what shows here is the first
+load of each font beside the per-page cost of finding it again:
 
 - standard: four of the standard fonts, no program read;
 - embedded: four Type 1 fonts with embedded programs (the installed programs

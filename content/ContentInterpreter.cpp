@@ -80,7 +80,8 @@ struct ContentInterpreter::ResourceFrame {
 
 typedef ContentInterpreter CI;
 
-// Sorted by the bytes of the names: findOperator searches it by halves.
+// Sorted by the bytes of the names: findOperator finds the operators of one
+// first byte side by side.
 const ContentInterpreter::OperatorSpec ContentInterpreter::operators[] = {
     {"\"",
      3,
@@ -186,10 +187,10 @@ const char* ContentInterpreter::operatorNameAt(int i) {
 
 ContentInterpreter::ContentInterpreter(OutputDev* dev, int pageNumber, PdfDict* pageResources,
                                        int dpi, const PageBox& pageBox, const PageBox* cropBox,
-                                       int rotate)
-    : device(dev), resources(nullptr), state(nullptr), fontPending(false), clipMode(clipNone),
-      ignoreUndefinedDepth(0), parser(nullptr), contentFile(nullptr), formFloor(nullptr),
-      formNesting(0), formsDrawn(0) {
+                                       int rotate, FontCache* cache)
+    : device(dev), fontCache(cache), resources(nullptr), state(nullptr), fontPending(false),
+      clipMode(clipNone), ignoreUndefinedDepth(0), parser(nullptr), contentFile(nullptr),
+      formFloor(nullptr), formNesting(0), formsDrawn(0) {
     pushResources(pageResources);
     state = new GraphicsState(dpi, pageBox.x1, pageBox.y1, pageBox.x2, pageBox.y2, rotate,
                               device->usesTopDownCoordinates());
@@ -226,7 +227,7 @@ void ContentInterpreter::pushResources(PdfDict* dict) {
     PdfObject fonts;
     dict->value("Font", &fonts);
     if (fonts.isDict())
-        frame->fonts.reset(new FontResources(fonts.dictValue()));
+        frame->fonts.reset(new FontResources(fonts.dictValue(), fontCache));
     dict->value("XObject", &frame->xObjects);
     dict->value("ColorSpace", &frame->colorSpaces);
 }
@@ -300,18 +301,54 @@ void ContentInterpreter::runOperators(FILE* file) {
     contentFile = outerFile;
 }
 
+namespace {
+
+// Every operator name has one to three bytes, so a name packs into one
+// integer (first byte lowest) and two names compare at once; a longer or
+// empty name packs to 0, which no operator has.
+uint32_t packedName(const char* name) {
+    uint32_t packed = 0;
+    for (int i = 0; i < 4; ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c == 0)
+            return packed;
+        if (i == 3)
+            break;
+        packed |= static_cast<uint32_t>(c) << (8 * i);
+    }
+    return 0;
+}
+
+} // namespace
+
+// The table is sorted, so the operators that begin with one byte stand
+// together: the index keeps, per first byte, where they begin and end, and
+// the packed name of each entry. Built on first use.
+struct ContentInterpreter::OperatorIndex {
+    uint8_t from[256];
+    uint8_t to[256];
+    uint32_t packed[256];
+
+    OperatorIndex() : from(), to() {
+        for (int i = operatorCount - 1; i >= 0; --i) {
+            unsigned char first = static_cast<unsigned char>(operators[i].name[0]);
+            if (to[first] == 0)
+                to[first] = static_cast<uint8_t>(i + 1);
+            from[first] = static_cast<uint8_t>(i);
+            packed[i] = packedName(operators[i].name);
+        }
+    }
+};
+
 const ContentInterpreter::OperatorSpec* ContentInterpreter::findOperator(const char* name) {
-    int low = 0;
-    int high = operatorCount - 1;
-    while (low <= high) {
-        int mid = low + (high - low) / 2;
-        int order = strcmp(name, operators[mid].name);
-        if (order == 0)
-            return &operators[mid];
-        if (order < 0)
-            high = mid - 1;
-        else
-            low = mid + 1;
+    static const OperatorIndex index;
+    uint32_t packed = packedName(name);
+    if (packed == 0)
+        return nullptr;
+    unsigned char first = static_cast<unsigned char>(name[0]);
+    for (int i = index.from[first]; i < index.to[first]; ++i) {
+        if (index.packed[i] == packed)
+            return &operators[i];
     }
     return nullptr;
 }

@@ -21,6 +21,7 @@
 #include <cstdio>
 
 class ByteString;
+class FontCache;
 class FontInfo;
 class GraphicsState;
 class OutputDev;
@@ -39,9 +40,12 @@ struct PageBox;
 class ContentInterpreter {
 public:
     // pageBox is what the page shows; a non-null cropBox becomes the first
-    // clip. resources may be null.
+    // clip. resources may be null. Fonts come from fontCache when one is
+    // given (it stays the caller's and outlives the interpreter), else each
+    // resource level loads its own.
     ContentInterpreter(OutputDev* device, int pageNumber, PdfDict* resources, int dpi,
-                       const PageBox& pageBox, const PageBox* cropBox, int rotate);
+                       const PageBox& pageBox, const PageBox* cropBox, int rotate,
+                       FontCache* fontCache = nullptr);
     ~ContentInterpreter();
 
     ContentInterpreter(const ContentInterpreter&) = delete;
@@ -91,6 +95,7 @@ private:
     static FILE* sourceFileOf(PdfObject* contents);
     void runOperators(FILE* file);
     void executeOperator(PdfObject* cmd, PdfObject args[], int numArgs);
+    struct OperatorIndex;
     static const OperatorSpec* findOperator(const char* name);
     static bool operandMatches(PdfObject* arg, int kind);
     int64_t currentPosition();
@@ -167,6 +172,7 @@ private:
     void opEndImage(PdfObject args[], int numArgs, int mode);
 
     OutputDev* device;
+    FontCache* fontCache; // the caller's, or null
     ResourceFrame* resources;
     GraphicsState* state;
     bool fontPending;

@@ -4,12 +4,30 @@
 
 namespace {
 
+uint8_t times2(uint8_t x) {
+    return static_cast<uint8_t>((x << 1) ^ ((x & 0x80) ? 0x1b : 0));
+}
+
+uint8_t multiply(uint8_t x, uint8_t y) {
+    uint8_t result = 0;
+    while (y) {
+        if (y & 1)
+            result ^= x;
+        x = times2(x);
+        y >>= 1;
+    }
+    return result;
+}
+
 // The S-box and its inverse are computed once from the field arithmetic
 // rather than typed in: multiplicative inverse in GF(2^8) followed by the
 // affine map.
 struct Tables {
     uint8_t sbox[256];
     uint8_t inverse[256];
+    // product[m][x]: x times m for the factors of the column mixing (m
+    // below 16), looked up rather than multiplied bit by bit in each round.
+    uint8_t product[16][256];
     Tables() {
         uint8_t p = 1, q = 1;
         do {
@@ -26,6 +44,9 @@ struct Tables {
         sbox[0] = 0x63;
         for (int i = 0; i < 256; ++i)
             inverse[sbox[i]] = static_cast<uint8_t>(i);
+        for (int m = 0; m < 16; ++m)
+            for (int x = 0; x < 256; ++x)
+                product[m][x] = multiply(static_cast<uint8_t>(x), static_cast<uint8_t>(m));
     }
     static uint8_t rotl(uint8_t x, int n) { return static_cast<uint8_t>((x << n) | (x >> (8 - n))); }
 };
@@ -33,21 +54,6 @@ struct Tables {
 const Tables& tables() {
     static const Tables t;
     return t;
-}
-
-uint8_t times2(uint8_t x) {
-    return static_cast<uint8_t>((x << 1) ^ ((x & 0x80) ? 0x1b : 0));
-}
-
-uint8_t multiply(uint8_t x, uint8_t y) {
-    uint8_t result = 0;
-    while (y) {
-        if (y & 1)
-            result ^= x;
-        x = times2(x);
-        y >>= 1;
-    }
-    return result;
 }
 
 uint32_t subWord(uint32_t w) {
@@ -84,13 +90,14 @@ void mixColumns(uint8_t st[16], bool inverse) {
     static const uint8_t forward[4] = {2, 3, 1, 1};
     static const uint8_t backward[4] = {14, 11, 13, 9};
     const uint8_t* m = inverse ? backward : forward;
+    const Tables& t = tables();
     for (int c = 0; c < 4; ++c) {
         uint8_t col[4];
         memcpy(col, st + 4 * c, 4);
         for (int r = 0; r < 4; ++r)
             st[4 * c + r] = static_cast<uint8_t>(
-                multiply(col[0], m[(4 - r) % 4]) ^ multiply(col[1], m[(5 - r) % 4]) ^
-                multiply(col[2], m[(6 - r) % 4]) ^ multiply(col[3], m[(7 - r) % 4]));
+                t.product[m[(4 - r) % 4]][col[0]] ^ t.product[m[(5 - r) % 4]][col[1]] ^
+                t.product[m[(6 - r) % 4]][col[2]] ^ t.product[m[(7 - r) % 4]][col[3]]);
     }
 }
 

@@ -119,6 +119,8 @@ bool readExternalProgram(const ByteString* path, ProgramBytes* program) {
     return true;
 }
 
+long programsRead = 0;
+
 // The stream is decoded through its filters in blocks, into a buffer that
 // doubles as it fills, up to the program limit.
 bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
@@ -130,6 +132,7 @@ bool readEmbeddedProgram(int num, int gen, ProgramBytes* program) {
         reportError(-1, "Embedded font file is not a stream");
         return false;
     }
+    ++programsRead;
     const size_t limit = static_cast<size_t>(FontInfo::maxEmbeddedProgram);
     size_t capacity = 0;
     Stream* data = stream.streamValue();
@@ -217,6 +220,10 @@ void FontInfo::cidVerticalMetricsOf(unsigned cid, double* w1y, double* vx, doubl
 
 int FontInfo::unicodeOf(unsigned code, unsigned* chars, int max) const {
     return toUnicode ? toUnicode->lookup(code, chars, max) : 0;
+}
+
+long FontInfo::embeddedProgramsRead() {
+    return programsRead;
 }
 
 const char* FontInfo::glyphNameOf(int code) const {

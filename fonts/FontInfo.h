@@ -3,7 +3,8 @@
 // name of each one-byte code (a GlyphEncoding it owns) and the advance of
 // each code in text space units per unit of font size. It is built once
 // from the font dictionary and never changes; the graphics states that use
-// it only point at it, and its FontResources set deletes it.
+// it only point at it, and its FontResources set (or the document's
+// FontCache) deletes it.
 //
 // Building it reads, where needed, the font's embedded program or a font
 // file found on the font path, but keeps neither: only the encoding learnt
@@ -28,6 +29,14 @@ class CMap;
 class PdfDict;
 class PdfObject;
 class ToUnicodeMap;
+
+// What the output device derives from a font once and keeps with it (the
+// text each code produces), so that it is not derived again for every string
+// shown; the font owns it.
+class FontAttachment {
+public:
+    virtual ~FontAttachment() = default;
+};
 
 class FontInfo {
 public:
@@ -103,6 +112,15 @@ public:
     int unicodeOf(unsigned code, unsigned* chars, int max) const;
     bool hasToUnicode() const { return toUnicode != nullptr; }
 
+    // The device's attachment, null until one is attached.
+    FontAttachment* attachment() const { return attached.get(); }
+    // Keeps the attachment, replacing an earlier one.
+    void attach(std::unique_ptr<FontAttachment> a) { attached = std::move(a); }
+
+    // Embedded programs read so far in this process, each through its
+    // filters: a font shared by many pages is read once.
+    static long embeddedProgramsRead();
+
     // Longest embedded program read into memory; the readers only need its
     // start, and a stream that decodes to more is cut there.
     static const int maxEmbeddedProgram = 32 << 20;
@@ -137,6 +155,7 @@ private:
     double matrix[6];
     std::unique_ptr<GlyphEncoding> encoding;
     double widths[256];
+    std::unique_ptr<FontAttachment> attached;
     std::unique_ptr<CMap> cmap;
     std::unique_ptr<CidWidths> cidWidths;
     std::unique_ptr<ToUnicodeMap> toUnicode;

@@ -5,12 +5,11 @@
 #include "base/Settings.h"
 #include "content/GraphicsState.h"
 #include "html/FrameSet.h"
-#include "html/HtmlLink.h"
 #include "html/HtmlFont.h"
+#include "html/HtmlLink.h"
 #include "html/Image.h"
 #include "html/ImageFiles.h"
 #include "html/ImageRows.h"
-#include "html/Latin1Text.h"
 #include "html/LinkScheme.h"
 #include "html/OutputPaths.h"
 #include "html/PageDocument.h"
@@ -143,13 +142,7 @@ void HtmlOutputDev::finishPage() {
 }
 
 void HtmlOutputDev::fontChanged(GraphicsState* state) {
-    hexGlyphNames = false;
-    if (!state)
-        return;
-    for (int code = 0; code < 256 && !hexGlyphNames; ++code) {
-        const char* name = glyphNameOf(state, code);
-        hexGlyphNames = name && Latin1Text::isHexGlyphName(name);
-    }
+    hexGlyphNames = state && hasHexGlyphNames(state);
 }
 
 // The interpreter hands over a state on every text call; the checks keep a

@@ -104,7 +104,10 @@ void PageText::addCharacter(GraphicsState* state, double x, double y, double dx,
     if (count > 0 && (!name || anyShown(chars, count)))
         current->addCharacters(x1, w, chars, count);
     else
-        addGlyph(x1, w, name);
+        current->addTextCode(x1, w,
+                             code <= 0xff ? textCodeOf(state, static_cast<unsigned char>(code),
+                                                       current->hexGlyphNames)
+                                          : -1);
 }
 
 void PageText::beginFragmentAt(double y, double fontSize, const ByteString* fontName, double red,

@@ -40,8 +40,11 @@ void TextFragment::makeWide() {
 }
 
 void TextFragment::addGlyph(double x, double w, const char* glyphName) {
+    addTextCode(x, w, glyphName ? Latin1Text::codeOfGlyphName(glyphName, hexGlyphNames) : -1);
+}
+
+void TextFragment::addTextCode(double x, double w, int code) {
     int i = text.getLength();
-    int code = glyphName ? Latin1Text::codeOfGlyphName(glyphName, hexGlyphNames) : -1;
     const char* sub =
         code >= Latin1Text::firstExtensionCode ? Latin1Text::substituteOf(code) : nullptr;
     int n = sub ? static_cast<int>(strlen(sub)) : 1;

@@ -29,6 +29,9 @@ public:
     // its substitute, whose bytes share the advance evenly; a name read as a
     // number gives that byte; anything else, and the byte 0, gives a space.
     void addGlyph(double x, double w, const char* glyphName);
+    // The same for a glyph whose name was already read into its text code
+    // (a code of Latin1Text, or -1 for a name it does not know).
+    void addTextCode(double x, double w, int code);
     // Adds the characters of a code's ToUnicode text drawn at x with advance
     // w, which they share evenly: a Latin-1 character as its byte, any other
     // as one byte of text (a question mark) that stands for the character

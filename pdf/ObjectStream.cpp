@@ -97,6 +97,11 @@ bool ObjectStream::readHeader(int count, int64_t first) {
         objects.push_back(Member{objNum, at, length});
     }
     delete parser;
+    // A wrong index finds its object through the number (the first member of
+    // that number, as a search in order would), in constant time: a stream
+    // of many members whose indices all lie must not cost a scan for each.
+    for (size_t i = 0; i < objects.size(); ++i)
+        firstMemberOf.emplace(objects[i].number, static_cast<int>(i));
     // Each object runs to the start of the one that follows it in the data.
     std::vector<int64_t> starts;
     for (const Member& m : objects)
@@ -113,9 +118,11 @@ bool ObjectStream::readObject(int objNum, int index, PdfObject* out) const {
     const Member* found = nullptr;
     if (index >= 0 && index < static_cast<int>(objects.size()) && objects[index].number == objNum)
         found = &objects[index];
-    for (size_t i = 0; !found && i < objects.size(); ++i)
-        if (objects[i].number == objNum)
-            found = &objects[i];
+    if (!found) {
+        auto at = firstMemberOf.find(objNum);
+        if (at != firstMemberOf.end())
+            found = &objects[at->second];
+    }
     if (!found)
         return false;
     PdfParser* parser = parserOver(data + found->start, found->end - found->start);
@@ -139,10 +146,28 @@ ObjectStream* ObjectStreamCache::find(int num) {
     return it->second.stream;
 }
 
+bool ObjectStreamCache::mayDecode() {
+    const int64_t budgetsOfWork = 4;
+    if (!spent && decoded > budgetsOfWork * budget) {
+        spent = true;
+        reportError(-1, "Object streams decoded too often: no more are decoded");
+    }
+    return !spent;
+}
+
 // Dropping is rare (the budget is far above real documents), so the oldest
 // stream is found by a plain scan.
 void ObjectStreamCache::add(ObjectStream* stream) {
     ++decodes;
+    decoded += stream->byteSize();
+    // A stream decoded again replaces the one of its number first, so that
+    // the budget does not count it twice.
+    auto previous = slots.find(stream->number());
+    if (previous != slots.end()) {
+        used -= previous->second.stream->byteSize();
+        delete previous->second.stream;
+        slots.erase(previous);
+    }
     used += stream->byteSize();
     while (used > budget && !slots.empty()) {
         auto oldest = slots.begin();
@@ -152,11 +177,6 @@ void ObjectStreamCache::add(ObjectStream* stream) {
         used -= oldest->second.stream->byteSize();
         delete oldest->second.stream;
         slots.erase(oldest);
-    }
-    auto previous = slots.find(stream->number());
-    if (previous != slots.end()) {
-        used -= previous->second.stream->byteSize();
-        delete previous->second.stream;
     }
     slots[stream->number()] = Slot{stream, ++clock};
 }

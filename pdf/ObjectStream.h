@@ -6,8 +6,8 @@
 //
 // ObjectStreamCache keeps the decoded streams of a document by object
 // number, within a byte budget: beyond it the streams used longest ago are
-// dropped (and decoded again if asked for later). The cache owns its
-// streams.
+// dropped (and decoded again if asked for later, up to a limit of work). The
+// cache owns its streams.
 #pragma once
 
 #include "pdf/PdfObject.h"
@@ -30,7 +30,7 @@ public:
     int number() const { return streamNumber; }
     // The object stream this one extends, or -1.
     int extendsNumber() const { return extendsNum; }
-    int64_t byteSize() const { return length + static_cast<int64_t>(objects.size()) * 24; }
+    int64_t byteSize() const { return length + static_cast<int64_t>(objects.size()) * 48; }
     int memberCount() const { return static_cast<int>(objects.size()); }
     int memberNumber(int i) const { return objects[i].number; }
 
@@ -57,6 +57,7 @@ private:
     uint8_t* data = nullptr;
     int64_t length = 0;
     std::vector<Member> objects;
+    std::unordered_map<int, int> firstMemberOf; // object number to index in objects
 };
 
 class ObjectStreamCache {
@@ -76,6 +77,12 @@ public:
     void noteFailure(int num) { failures.insert(num); }
     bool hasFailed(int num) const { return failures.count(num) != 0; }
 
+    // Whether another stream may be decoded. The bytes decoded in a run stay
+    // within a few budgets, so that objects asked for in turn from more
+    // streams than the cache holds cannot make each request decode a stream
+    // again, without end. Says so once, when the answer turns to no.
+    bool mayDecode();
+
     // How often a stream was decoded, for tests and benches.
     int decodeCount() const { return decodes; }
 
@@ -88,6 +95,8 @@ private:
     std::unordered_set<int> failures;
     int64_t budget;
     int64_t used = 0;
+    int64_t decoded = 0; // the byte sizes of all the streams added
+    bool spent = false;
     uint64_t clock = 0;
     int decodes = 0;
 };

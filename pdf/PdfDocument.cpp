@@ -2,6 +2,7 @@
 
 #include "base/ErrorReport.h"
 #include "content/OutputDev.h"
+#include "fonts/FontCache.h"
 #include "pdf/DocCatalog.h"
 #include "pdf/LinkList.h"
 #include "pdf/PdfPage.h"
@@ -30,11 +31,12 @@ FILE* openInAnyCase(const ByteString* name) {
 
 PdfDocument::PdfDocument(ByteString* name)
     : fileName(name), file(nullptr), xref(nullptr), catalog(nullptr), links(nullptr),
-      valid(false) {
+      fonts(new FontCache()), valid(false) {
     valid = open();
 }
 
 PdfDocument::~PdfDocument() {
+    fonts.reset();
     delete catalog;
     delete xref;
     if (file)
@@ -87,7 +89,7 @@ void PdfDocument::renderPages(OutputDev* dev, int first, int last, int resolutio
         if (!page)
             continue;
         readLinks(page);
-        page->render(dev, resolution, rotation);
+        page->render(dev, resolution, rotation, fonts.get());
         for (int i = 0; i < links->count(); ++i)
             dev->addLink(links->linkAt(i), catalog);
         dev->finishPage();

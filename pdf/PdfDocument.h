@@ -5,16 +5,19 @@
 // of pages on an output device.
 //
 // The document owns its file name, the open file, the cross-reference table,
-// the catalog (and through it every page) and the links of the page rendered
-// last. A document that is not valid has already said why and renders
+// the catalog (and through it every page), the links of the page rendered
+// last and the font cache that every rendered page shares, so that each font
+// is loaded once per run. A document that is not valid has already said why and renders
 // nothing.
 #pragma once
 
 #include "base/ByteString.h"
 
 #include <cstdio>
+#include <memory>
 
 class DocCatalog;
+class FontCache;
 class LinkList;
 class OutputDev;
 class PdfPage;
@@ -50,5 +53,6 @@ private:
     XrefTable* xref;
     DocCatalog* catalog;
     LinkList* links;
+    std::unique_ptr<FontCache> fonts; // every page's fonts, loaded once
     bool valid;
 };

@@ -42,7 +42,8 @@ bool isOctalDigit(int c) {
 } // namespace
 
 PdfLexer::PdfLexer(Stream* stream)
-    : currentIndex(0), current(stream), collected(0), stringLength(0), stringCut(false) {
+    : currentIndex(0), current(stream), ready(nullptr), readyEnd(nullptr), readyBase(nullptr),
+      peekedReady(nullptr), readyRefused(false), collected(0), stringLength(0), stringCut(false) {
     currentObject.setStream(stream);
     PdfObject second;
     streamList.setNewArray();
@@ -51,7 +52,8 @@ PdfLexer::PdfLexer(Stream* stream)
 }
 
 PdfLexer::PdfLexer(PdfObject* list)
-    : currentIndex(-1), current(nullptr), collected(0), stringLength(0), stringCut(false) {
+    : currentIndex(-1), current(nullptr), ready(nullptr), readyEnd(nullptr), readyBase(nullptr),
+      peekedReady(nullptr), readyRefused(false), collected(0), stringLength(0), stringCut(false) {
     if (list->isArray()) {
         list->duplicate(&streamList);
     } else {
@@ -64,11 +66,16 @@ PdfLexer::PdfLexer(PdfObject* list)
     openNextStream();
 }
 
-PdfLexer::~PdfLexer() = default;
+PdfLexer::~PdfLexer() {
+    if (current)
+        dropReady();
+}
 
 // The finished stream is released before the next one is loaded, so that it
 // puts the file back where it found it first.
 void PdfLexer::openNextStream() {
+    dropReady();
+    readyRefused = false;
     currentObject.clear();
     current = nullptr;
     while (++currentIndex < streamList.arrayCount()) {
@@ -81,8 +88,42 @@ void PdfLexer::openNextStream() {
     }
 }
 
-int PdfLexer::nextChar() {
+// A peek into the buffer before counts no more once the stream refills it:
+// the new bytes may even sit where the peeked one did.
+bool PdfLexer::takeReady() {
+    syncReady();
+    peekedReady = nullptr;
+    if (readyRefused)
+        return false;
+    const uint8_t* at = nullptr;
+    int n = current->peekReady(&at);
+    if (n < 0)
+        readyRefused = true;
+    if (n <= 0)
+        return false;
+    ready = readyBase = at;
+    readyEnd = at + n;
+    return true;
+}
+
+void PdfLexer::syncReady() {
+    bool peeked = peekedReady && peekedReady == ready;
+    if (ready != readyBase || peeked)
+        current->skipReady(static_cast<int>(ready - readyBase), peeked);
+    readyBase = ready;
+}
+
+void PdfLexer::dropReady() {
+    syncReady();
+    ready = readyEnd = readyBase = peekedReady = nullptr;
+}
+
+// Reached when the ready bytes are used up: the stream is asked for more,
+// and one without a buffer is read a byte at a time.
+int PdfLexer::nextCharSlowly() {
     while (current) {
+        if (takeReady())
+            return *ready++;
         int c = current->getNextChar();
         if (c != -1)
             return c;
@@ -91,8 +132,12 @@ int PdfLexer::nextChar() {
     return -1;
 }
 
-int PdfLexer::lookAhead() {
+int PdfLexer::lookAheadSlowly() {
     while (current) {
+        if (takeReady()) {
+            peekedReady = ready;
+            return *ready;
+        }
         int c = current->peekChar();
         if (c != -1)
             return c;
@@ -115,15 +160,28 @@ void PdfLexer::skipLine() {
 }
 
 int64_t PdfLexer::position() {
-    return current ? current->getOffset() : -1;
+    if (!current)
+        return -1;
+    syncReady();
+    return current->getOffset();
 }
 
 void PdfLexer::seek(int64_t pos) {
+    dropReady();
     if (current)
         current->setPos(pos);
 }
 
+// The stream is told where the token ends, so that between tokens it stands
+// where byte-by-byte reading would leave it even for a caller that asks it
+// directly.
 PdfObject* PdfLexer::readToken(PdfObject* out) {
+    readTokenBytes(out);
+    syncReady();
+    return out;
+}
+
+PdfObject* PdfLexer::readTokenBytes(PdfObject* out) {
     int c;
     for (;;) {
         c = nextChar();
@@ -389,11 +447,12 @@ PdfObject* PdfLexer::readCommand(int first, PdfObject* out) {
         tokenBuffer[length++] = static_cast<char>(c);
     }
     tokenBuffer[length] = '\0';
-    if (!strcmp(tokenBuffer, "true"))
+    // The first byte rules out the keywords for almost every operator.
+    if (first == 't' && !strcmp(tokenBuffer, "true"))
         return out->setBool(true);
-    if (!strcmp(tokenBuffer, "false"))
+    if (first == 'f' && !strcmp(tokenBuffer, "false"))
         return out->setBool(false);
-    if (!strcmp(tokenBuffer, "null"))
+    if (first == 'n' && !strcmp(tokenBuffer, "null"))
         return out->setNull();
     return out->setCommand(tokenBuffer);
 }

@@ -7,6 +7,14 @@
 // A lexer reads one stream, or a list of streams as one continuous byte
 // sequence (a page whose content is an array of streams), so a token may run
 // across the boundary between two streams. Every message carries position().
+//
+// Where the stream offers its buffer (Stream::peekReady), the lexer scans the
+// bytes in place and tells the stream how far it got whenever anyone could
+// look: at the end of every token, and before a position is taken or the
+// stream is handed out, repositioned or left. The stream then stands exactly
+// where byte-by-byte reading would have left it (a byte looked at but not
+// taken counts as peeked at), so offsets and the inline-image data behind ID
+// are the same either way.
 #pragma once
 
 #include "base/GVector.h"
@@ -35,14 +43,22 @@ public:
 
     // The next byte of the continuous input, or -1 once every stream is
     // exhausted; nextChar() consumes it, lookAhead() does not.
-    int nextChar();
-    int lookAhead();
+    int nextChar() { return ready < readyEnd ? *ready++ : nextCharSlowly(); }
+    int lookAhead() {
+        if (ready >= readyEnd)
+            return lookAheadSlowly();
+        peekedReady = ready;
+        return *ready;
+    }
     void skipChar() { nextChar(); }
     // Consumes the rest of the line with its end (LF, CR, or CR LF).
     void skipLine();
 
     // The stream being read; null once every stream is exhausted.
-    Stream* currentStream() { return current; }
+    Stream* currentStream() {
+        dropReady();
+        return current;
+    }
     // Offset of the next byte of the current stream, -1 when exhausted.
     int64_t position();
     // Repositions the current stream; nothing when exhausted.
@@ -59,6 +75,18 @@ private:
     // Moves on to the next element of the list that is a stream.
     void openNextStream();
 
+    int nextCharSlowly();
+    int lookAheadSlowly();
+    // Points [ready, readyEnd) at the current stream's buffer; false when it
+    // offers none or is at its end (current is then unchanged).
+    bool takeReady();
+    // Tells the stream how many of its ready bytes were read.
+    void syncReady();
+    // syncReady, then forgets the buffer: the stream may be read or moved
+    // by others before the lexer reads on.
+    void dropReady();
+
+    PdfObject* readTokenBytes(PdfObject* out);
     PdfObject* readLiteralString(PdfObject* out);
     PdfObject* readHexString(PdfObject* out);
     PdfObject* readNumber(int first, PdfObject* out);
@@ -77,9 +105,16 @@ private:
     int currentIndex;
     PdfObject currentObject;
     Stream* current; // the stream of currentObject, or null
+    // The part of current's buffer not yet read; readyBase is the first
+    // byte the stream has not yet been told about.
+    const uint8_t* ready;
+    const uint8_t* readyEnd;
+    const uint8_t* readyBase;
+    const uint8_t* peekedReady; // the ready byte last looked at
+    bool readyRefused;          // current offers no buffer
     char tokenBuffer[maxTokenLength + 1];
     int collected;
     std::unique_ptr<GVector<char>> collectedPieces; // null until the first buffer is moved
-    int stringLength;               // bytes kept of the string being read
-    bool stringCut;                 // "String token too long" reported
+    int stringLength;                               // bytes kept of the string being read
+    bool stringCut;                                 // "String token too long" reported
 };

@@ -47,20 +47,31 @@ PdfObject* PdfObject::setString(ByteString* value) {
     return this;
 }
 
-// The text is copied before the old payload goes: it may be that payload.
 PdfObject* PdfObject::setName(const char* text) {
-    char* copy = copyCString(text);
-    release();
-    objKind = ObjectKind::Name;
-    u.text = copy;
-    return this;
+    return setText(ObjectKind::Name, text);
 }
 
 PdfObject* PdfObject::setCommand(const char* text) {
-    char* copy = copyCString(text);
-    release();
-    objKind = ObjectKind::Command;
-    u.text = copy;
+    return setText(ObjectKind::Command, text);
+}
+
+// The text is copied before the old payload goes: it may be that payload.
+PdfObject* PdfObject::setText(ObjectKind kind, const char* text) {
+    size_t n = strlen(text);
+    if (n < sizeof(u.inlineText)) {
+        char copy[sizeof(u.inlineText)];
+        memcpy(copy, text, n + 1);
+        release();
+        objKind = kind;
+        textInline = true;
+        memcpy(u.inlineText, copy, n + 1);
+    } else {
+        char* copy = copyCString(text);
+        release();
+        objKind = kind;
+        textInline = false;
+        u.text = copy;
+    }
     return this;
 }
 
@@ -97,12 +108,14 @@ PdfObject* PdfObject::setRef(int num, int gen) {
     return this;
 }
 
+// The first byte settles most comparisons (the parser asks every token
+// whether it is "[", "<<", "R" and so on).
 bool PdfObject::hasName(const char* text) const {
-    return isName() && !strcmp(u.text, text);
+    return isName() && this->text()[0] == text[0] && !strcmp(this->text(), text);
 }
 
 bool PdfObject::hasCommand(const char* text) const {
-    return isCommand() && !strcmp(u.text, text);
+    return isCommand() && this->text()[0] == text[0] && !strcmp(this->text(), text);
 }
 
 bool PdfObject::isTypedDict(const char* typeName) const {
@@ -122,13 +135,15 @@ PdfObject* PdfObject::duplicate(PdfObject* out) const {
     PdfObject copy;
     copy.objKind = objKind;
     copy.u = u;
+    copy.textInline = textInline;
     switch (objKind) {
     case ObjectKind::String:
         copy.u.string = u.string->copy();
         break;
     case ObjectKind::Name:
     case ObjectKind::Command:
-        copy.u.text = copyCString(u.text);
+        if (!textInline)
+            copy.u.text = copyCString(u.text);
         break;
     case ObjectKind::Array:
         u.array->addRef();
@@ -165,7 +180,8 @@ void PdfObject::releaseOwned() {
         break;
     case ObjectKind::Name:
     case ObjectKind::Command:
-        checkedFree(u.text);
+        if (!textInline)
+            checkedFree(u.text);
         break;
     case ObjectKind::Array:
         if (u.array->release() == 0)

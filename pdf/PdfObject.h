@@ -7,7 +7,10 @@
 // the target and leaves the source of kind None, so exactly one object
 // releases it. duplicate() is the explicit copy. Arrays, dictionaries and
 // streams are reference-counted and shared by duplicate(); strings, names and
-// commands are owned outright.
+// commands are owned outright. A short name or command (almost every one)
+// is kept inside the object itself, so making one costs no allocation; its
+// text then moves with the object, and a pointer from nameText() or
+// commandText() is good only while the object stays where it is.
 //
 // Accessors and the forwarding operations do not test the kind: callers test
 // it first (isDict(), isInt(), ...).
@@ -43,20 +46,23 @@ enum class ObjectKind {
 
 class PdfObject {
 public:
-    PdfObject() : objKind(ObjectKind::None), u() {}
+    PdfObject() : objKind(ObjectKind::None), textInline(false), u() {}
     ~PdfObject() { release(); }
 
-    PdfObject(PdfObject&& other) noexcept : objKind(other.objKind), u(other.u) {
+    PdfObject(PdfObject&& other) noexcept
+        : objKind(other.objKind), textInline(other.textInline), u(other.u) {
         other.objKind = ObjectKind::None;
     }
     // The payload is taken before the old one goes, so other may live inside
     // what this object held (an element of its array, say) or be this object.
     PdfObject& operator=(PdfObject&& other) noexcept {
         ObjectKind takenKind = other.objKind;
+        bool takenInline = other.textInline;
         Payload taken = other.u;
         other.objKind = ObjectKind::None;
         release();
         objKind = takenKind;
+        textInline = takenInline;
         u = taken;
         return *this;
     }
@@ -116,8 +122,8 @@ public:
     double realValue() const { return u.real; }
     double numberValue() const { return isInt() ? static_cast<double>(u.integer) : u.real; }
     ByteString* stringValue() const { return u.string; }
-    char* nameText() const { return u.text; }
-    char* commandText() const { return u.text; }
+    char* nameText() const { return text(); }
+    char* commandText() const { return text(); }
     PdfArray* arrayValue() const { return u.array; }
     PdfDict* dictValue() const { return u.dict; }
     Stream* streamValue() const { return u.stream; }
@@ -192,12 +198,18 @@ private:
         int gen;
     };
 
+    static const int inlineTextCapacity = 16;
+
+    PdfObject* setText(ObjectKind kind, const char* text);
+    char* text() const { return textInline ? const_cast<char*>(u.inlineText) : u.text; }
+
     union Payload {
         bool boolean;
         int integer;
         double real;
         ByteString* string;
-        char* text; // name or command
+        char* text;                          // a long name or command
+        char inlineText[inlineTextCapacity]; // a short one, with its zero byte
         PdfArray* array;
         PdfDict* dict;
         Stream* stream;
@@ -205,5 +217,6 @@ private:
     };
 
     ObjectKind objKind;
+    bool textInline; // a name or command in u.inlineText
     Payload u;
 };

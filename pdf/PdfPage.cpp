@@ -54,12 +54,12 @@ PdfObject* PdfPage::rawContents(PdfObject* out) const {
     return contents.duplicate(out);
 }
 
-void PdfPage::render(OutputDev* dev, int resolution, int rotation) {
+void PdfPage::render(OutputDev* dev, int resolution, int rotation, FontCache* fontCache) {
     int rotate = combinedRotation(attributes->getRotation(), rotation);
     const PageBox* crop = attributes->hasCropBox() ? &attributes->getCropBox() : nullptr;
     ContentInterpreter* interpreter =
         new ContentInterpreter(dev, number, attributes->getResourceDict(), resolution,
-                               attributes->getPageBox(), crop, rotate);
+                               attributes->getPageBox(), crop, rotate, fontCache);
     PdfObject resolved;
     contents.resolve(&resolved);
     if (!resolved.isNull())

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class FontCache;
 class InheritableAttributes;
 class OutputDev;
 class PdfDict;
@@ -34,7 +35,7 @@ public:
 
     // Interprets the page's content on dev; rotation is added to the page's
     // own.
-    void render(OutputDev* dev, int resolution, int rotation);
+    void render(OutputDev* dev, int resolution, int rotation, FontCache* fontCache = nullptr);
 
 private:
     static bool isReferenceArrayOrNull(const PdfObject& obj);

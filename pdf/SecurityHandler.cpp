@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 // What open() read from the Encrypt dictionary and the trailer, and the key
 // derivations that turn it into a file key.
@@ -30,8 +31,7 @@ public:
     uint8_t userKey[32];    // UE
     int userKeyLength = 0;
     int32_t permissions = 0; // P
-    uint8_t id[64];          // the first element of ID, cut at 64 bytes
-    int idLength = 0;
+    std::string id;          // the first element of ID
     bool metadataInClear = false;
 
     const char* read(SecurityHandler& h, const PdfObject* encrypt, const PdfObject* trailer);
@@ -121,15 +121,14 @@ const char* SecurityHandlerSetup::read(SecurityHandler& h, const PdfObject* encr
 
 // A missing ID counts as an empty first element.
 void SecurityHandlerSetup::readFirstId(const PdfObject* trailer) {
-    idLength = 0;
+    id.clear();
     if (!trailer->isDict())
         return;
     PdfObject ids, first;
     trailer->dictLookup("ID", &ids);
     if (ids.isArray() && ids.arrayCount() > 0 && ids.arrayItem(0, &first)->isString()) {
         ByteString* s = first.stringValue();
-        idLength = s->getLength() < 64 ? s->getLength() : 64;
-        memcpy(id, s->cString(), static_cast<size_t>(idLength));
+        id.assign(s->cString(), static_cast<size_t>(s->getLength()));
     }
 }
 
@@ -250,7 +249,7 @@ void SecurityHandlerSetup::legacyKey(const uint8_t* password, int passwordLength
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<uint8_t>(static_cast<uint32_t>(permissions) >> (8 * i));
     md5.update(p, 4);
-    md5.update(id, static_cast<size_t>(idLength));
+    md5.update(reinterpret_cast<const uint8_t*>(id.data()), id.size());
     if (revision >= 4 && metadataInClear) {
         static const uint8_t allOnes[4] = {0xFF, 0xFF, 0xFF, 0xFF};
         md5.update(allOnes, 4);
@@ -277,7 +276,7 @@ bool SecurityHandlerSetup::tryUserPassword(const uint8_t* password, int password
     }
     Md5 md5;
     md5.update(passwordPadding, 32);
-    md5.update(id, static_cast<size_t>(idLength));
+    md5.update(reinterpret_cast<const uint8_t*>(id.data()), id.size());
     md5.finish(check);
     uint8_t roundKey[16];
     for (int round = 0; round < 20; ++round) {
@@ -477,11 +476,15 @@ int SecurityHandler::decryptAesInPlace(uint8_t* bytes, int length, const uint8_t
     return kept;
 }
 
-// A Metadata stream stays in the clear when EncryptMetadata is false; a
-// stream whose first filter is Crypt names its own crypt filter (Identity
-// when it names none it may use).
+// A Metadata stream stays in the clear when EncryptMetadata is false, a
+// cross-reference stream always; a stream whose first filter is Crypt names
+// its own crypt filter (Identity when it names none it may use).
 SecurityHandler::Cipher SecurityHandler::cipherForStream(const PdfObject* dict) const {
     if (!encryptMetadata && dict->isTypedDict("Metadata"))
+        return Cipher::None;
+    // Cross-reference streams are always in the clear: they are read before
+    // any key is known.
+    if (dict->isTypedDict("XRef"))
         return Cipher::None;
     PdfObject filter, first;
     dict->dictLookup("Filter", &filter);

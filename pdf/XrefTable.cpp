@@ -12,6 +12,7 @@
 #include "pdf/PdfParser.h"
 #include "stream/FileStream.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -42,6 +43,10 @@ const int64_t spareTrailerBytes = 1 << 16;
 
 const int rebuildLineSize = 256;
 const int rebuildGrowthStep = 256;
+
+// The rows that the cross-reference streams of one document may hold in
+// all: a few tables of the largest size.
+const int64_t streamRowBudget = INT64_C(4) * XrefTable::maxSize;
 
 // A load inside a load happens when a stream's Length is indirect; nothing
 // real nests deeper than a few levels, and hostile chains must not exhaust
@@ -141,7 +146,8 @@ bool readHeaderNumber(FileStream* str, int64_t* n) {
 
 XrefTable::XrefTable(FileStream* str)
     : file(str->getSourceFile()), headerOffset(str->getStartOffset()), entries(nullptr), size(0),
-      capacity(0), rootNum(-1), rootGen(-1), valid(true), trailerSize(-1), trailerBytesLeft(0), loadDepth(0),
+      capacity(0), rootNum(-1), rootGen(-1), valid(true), trailerSize(-1), trailerBytesLeft(0),
+      streamRowsLeft(streamRowBudget), loadDepth(0),
       security(nullptr), encryptNum(-1), objectStreams(nullptr), loaded(nullptr) {
     if (settings.xrefStreams)
         objectStreams = new ObjectStreamCache(objectStreamBudget);
@@ -171,6 +177,7 @@ XrefTable::XrefTable(FileStream* str)
         delete objectStreams;
         objectStreams = new ObjectStreamCache(objectStreamBudget);
     }
+    addMembersOfRebuiltStreams();
 }
 
 XrefTable::~XrefTable() {
@@ -423,6 +430,7 @@ XrefTable::SectionResult XrefTable::readSection(FileStream* str, int64_t section
     if (sectionOffset < 0 || headerOffset + sectionOffset < 0)
         return SectionResult::Invalid;
     str->setPos(headerOffset + sectionOffset);
+    freedInSection.clear();
     int c;
     do
         c = str->getNextChar();
@@ -459,13 +467,16 @@ XrefTable::SectionResult XrefTable::readSectionTrailer(FileStream* str, int64_t*
     if (!ok)
         return SectionResult::Invalid;
     // A hybrid file keeps the objects of object streams in a cross-reference
-    // stream that its classic section names; the table lists them as free,
-    // if at all, so they may replace free entries.
-    if (settings.xrefStreams) {
-        PdfObject hidden;
+    // stream that its classic section names; that section's table lists them
+    // as free, if at all, so they may replace its own free entries (but not
+    // those of newer sections).
+    PdfObject hidden;
+    if (settings.xrefStreams)
         dict.dictLookupRaw("XRefStm", &hidden);
+    if (hidden.isInt()) {
         int64_t ignored = 0;
-        if (hidden.isInt() && readStreamSection(hidden.intValue(), &ignored, true) == SectionResult::Invalid)
+        std::sort(freedInSection.begin(), freedInSection.end());
+        if (readStreamSection(hidden.intValue(), &ignored, true) == SectionResult::Invalid)
             return SectionResult::Invalid;
     }
     PdfObject prev;
@@ -510,6 +521,8 @@ bool XrefTable::readSubsection(FileStream* str) {
         entry.offset = fieldNumber(e, 10);
         entry.generation = clampedInt(fieldNumber(e + 11, 5));
         entry.inUse = type == 'n';
+        if (!entry.inUse && settings.xrefStreams)
+            freedInSection.push_back(static_cast<int>(num));
     }
     return true;
 }
@@ -647,15 +660,25 @@ void XrefTable::noteRebuiltObject(const char* line, int64_t pos) {
 bool XrefTable::checkEncryption() {
     if (!trailerDict.isDict())
         return false;
-    PdfObject encrypt;
-    trailerDict.dictLookup("Encrypt", &encrypt);
-    bool encrypted = !encrypt.isNull();
+    PdfObject raw, encrypt;
+    trailerDict.dictLookupRaw("Encrypt", &raw);
+    // The Encrypt dictionary never lies in an object stream: that stream
+    // would be encrypted with the key the dictionary gives. Decoded as it
+    // stands it gives no dictionary, and the document would pass for one
+    // in the clear.
+    bool compressed = raw.isRef() && raw.refNumber() >= 0 && raw.refNumber() < size &&
+                      entries[raw.refNumber()].objectStream >= 0;
+    if (!compressed)
+        trailerDict.dictLookup("Encrypt", &encrypt);
+    bool encrypted = compressed || !encrypt.isNull();
     char why[160] = "";
     if (encrypted && settings.decrypt) {
-        PdfObject raw;
-        trailerDict.dictLookupRaw("Encrypt", &raw);
         encryptNum = raw.isRef() ? raw.refNumber() : -1;
-        security = SecurityHandler::open(&encrypt, &trailerDict, why, sizeof why);
+        if (compressed)
+            snprintf(why, sizeof why,
+                     "Encryption dictionary not understood: it lies inside an object stream");
+        else
+            security = SecurityHandler::open(&encrypt, &trailerDict, why, sizeof why);
     }
     if (encrypted && !security) {
         reportError(-1, "PDF file is encrypted and cannot be displayed");
@@ -771,7 +794,9 @@ void readSubsectionPairs(PdfDict* dict, int size, std::vector<int64_t>& pairs) {
 } // namespace
 
 // The entries are rows of the three fields, subsection after subsection; the
-// reading ends with the data, whatever the counts claim.
+// reading ends with the data, whatever the counts claim. The rows of all the
+// streams of the chain share one budget, so that Index counts repeated over
+// highly compressed data cannot make the walk read without end.
 bool XrefTable::readStreamEntries(PdfObject* xref, bool overrideFree) {
     PdfDict* dict = xref->streamGetDict();
     int widths[3];
@@ -792,6 +817,8 @@ bool XrefTable::readStreamEntries(PdfObject* xref, bool overrideFree) {
     Stream* data = xref->streamValue();
     for (size_t p = 0; p + 1 < pairs.size(); p += 2) {
         for (int64_t i = 0; i < pairs[p + 1]; ++i) {
+            if (--streamRowsLeft < 0)
+                return false;
             if (data->read(row, rowLength) < rowLength)
                 return true;
             // A type field of width 0 means type 1, an offset.
@@ -815,7 +842,11 @@ void XrefTable::setStreamEntry(int64_t num, int type, int64_t field2, int64_t fi
     if (num >= size)
         resizeTo(static_cast<int>(num) + 1);
     XrefEntry& entry = entries[num];
-    if (entry.offset >= 0 && !(overrideFree && !entry.inUse))
+    // Only a free entry of the table that names this stream gives way: one
+    // that a newer section freed stays free.
+    bool mayFill = overrideFree && !entry.inUse &&
+                   std::binary_search(freedInSection.begin(), freedInSection.end(), num);
+    if (entry.offset >= 0 && !mayFill)
         return;
     if (type == 1) {
         entry = XrefEntry{field2, clampedInt(field3), true, false, -1};
@@ -857,7 +888,8 @@ ObjectStream* XrefTable::objectStreamOf(int streamNum) {
         return nullptr;
     if (ObjectStream* cached = objectStreams->find(streamNum))
         return cached;
-    if (streamNum < 0 || streamNum >= size || objectStreams->hasFailed(streamNum))
+    if (streamNum < 0 || streamNum >= size || objectStreams->hasFailed(streamNum) ||
+        !objectStreams->mayDecode())
         return nullptr;
     const XrefEntry& se = entries[streamNum];
     ObjectStream* os = nullptr;
@@ -877,10 +909,11 @@ ObjectStream* XrefTable::objectStreamOf(int streamNum) {
 }
 
 // After the scan of a damaged file: the objects of every object stream found
-// join the table where no object of their own stands, and, when no trailer
-// gave the catalog, the last cross-reference stream with a Root serves as
-// the trailer. The objects found so far resolve while this runs, so that
-// indirect lengths can be read.
+// join the table where no object of their own stands (for an encrypted
+// document, once it has been opened), and, when no trailer gave the catalog,
+// the last cross-reference stream with a Root serves as the trailer. The
+// objects found so far resolve while this runs, so that indirect lengths can
+// be read.
 bool XrefTable::addObjectsOfRebuiltStreams(bool wantTrailer) {
     XrefTable* savedActive = activeXrefTable;
     activeXrefTable = this;
@@ -892,16 +925,7 @@ bool XrefTable::addObjectsOfRebuiltStreams(bool wantTrailer) {
         PdfObject obj;
         loadObject(num, entries[num].generation, &obj);
         if (obj.isTypedStream("ObjStm")) {
-            ObjectStream* os = objectStreamOf(num);
-            for (int i = 0; os && i < os->memberCount(); ++i) {
-                int member = os->memberNumber(i);
-                if (member >= maxSize || member == num)
-                    continue;
-                if (member >= size)
-                    resizeTo(member + 1);
-                if (!entries[member].inUse)
-                    entries[member] = XrefEntry{i, 0, true, false, num};
-            }
+            rebuiltObjectStreams.push_back(num);
         } else if (wantTrailer && obj.isTypedStream("XRef")) {
             PdfObject root;
             obj.streamGetDict()->rawValue("Root", &root);
@@ -913,6 +937,37 @@ bool XrefTable::addObjectsOfRebuiltStreams(bool wantTrailer) {
             }
         }
     }
+    // The object streams of an encrypted document can be decoded only once
+    // its key is known: the constructor adds their members then (or, when
+    // the document is refused, never).
+    PdfObject encrypt;
+    if (trailerDict.isDict())
+        trailerDict.dictLookupRaw("Encrypt", &encrypt);
+    if (encrypt.isNull())
+        addMembersOfRebuiltStreams();
     activeXrefTable = savedActive;
     return tookTrailer;
+}
+
+// As among the objects the scan found, the one later in the file wins: a
+// member counts as lying where its object stream does, and a direct object
+// of a higher generation stays.
+void XrefTable::addMembersOfRebuiltStreams() {
+    for (int num : rebuiltObjectStreams) {
+        ObjectStream* os = objectStreamOf(num);
+        int64_t streamAt = entries[num].offset;
+        for (int i = 0; os && i < os->memberCount(); ++i) {
+            int member = os->memberNumber(i);
+            if (member >= maxSize || member == num)
+                continue;
+            if (member >= size)
+                resizeTo(member + 1);
+            const XrefEntry& e = entries[member];
+            bool older = e.objectStream >= 0 ? entries[e.objectStream].offset < streamAt
+                                             : e.generation == 0 && e.offset < streamAt;
+            if (!e.inUse || older)
+                entries[member] = XrefEntry{i, 0, true, false, num};
+        }
+    }
+    rebuiltObjectStreams.clear();
 }

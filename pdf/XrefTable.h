@@ -95,6 +95,7 @@ private:
     PdfObject* loadCompressedObject(int num, const XrefEntry& e, PdfObject* out);
     ObjectStream* objectStreamOf(int streamNum);
     bool addObjectsOfRebuiltStreams(bool wantTrailer);
+    void addMembersOfRebuiltStreams();
     void takeStreamDictAsTrailer(PdfObject* stream);
     bool checkNewestTrailer();
 
@@ -119,6 +120,11 @@ private:
     PdfObject trailerDict;
     int64_t trailerSize; // Size of the newest trailer; -1 when none was read
     int64_t trailerBytesLeft; // what the older sections' trailers may still read
+    int64_t streamRowsLeft;   // the cross-reference stream rows still to be read
+    // The entries that the classic section being read lists as free, which
+    // the cross-reference stream its trailer names (XRefStm) may fill;
+    // sorted before that stream is read.
+    std::vector<int> freedInSection;
     int loadDepth;
     // Set when an encrypted document opened (only with -decrypt).
     SecurityHandler* security;
@@ -133,6 +139,9 @@ private:
         int gen;
     };
     std::vector<RootCandidate> rootCandidates;
+    // The object streams the rebuild found whose members are still to join
+    // the table.
+    std::vector<int> rebuiltObjectStreams;
 };
 
 // The table through which references are resolved; none at start.

@@ -29,6 +29,13 @@ public:
         return *bufPtr;
     }
     int read(uint8_t* buffer, int count) override;
+    int peekReady(const uint8_t** at) override {
+        if (bufPtr >= bufEnd && !refill())
+            return 0;
+        *at = bufPtr;
+        return static_cast<int>(bufEnd - bufPtr);
+    }
+    void skipReady(int n, bool) override { bufPtr += n; }
     int64_t getOffset() override { return bufPos + (bufPtr - buf); }
     // pos >= 0: that file offset; pos < 0: that far back from the end of the
     // file (clamped to its start). start and length are not consulted.

@@ -48,6 +48,20 @@ public:
     int getRawChar() override { return next < end ? *next++ : takeAfterRefill(); }
     int read(uint8_t* buffer, int count) override;
     int readRaw(uint8_t* buffer, int count) override;
+    // Only without a predictor: its rows are delivered byte by byte.
+    int peekReady(const uint8_t** at) override {
+        if (predictor)
+            return -1;
+        if (next >= end && !refillPiece())
+            return 0;
+        *at = next;
+        return static_cast<int>(end - next);
+    }
+    void skipReady(int n, bool peekedNext) override {
+        next += n;
+        if (peekedNext)
+            peeked = next;
+    }
     int64_t getOffset() override { return innerStream->getOffset(); }
     Stream* getSourceStream() override { return innerStream->getSourceStream(); }
     FILE* getSourceFile() override { return innerStream->getSourceFile(); }

@@ -2,15 +2,7 @@
 
 #include <cstring>
 
-MemoryStream::MemoryStream(const uint8_t* data, int64_t n)
-    : bytes(new uint8_t[n > 0 ? n : 1]), length(n > 0 ? n : 0), at(0) {
-    if (length > 0)
-        memcpy(bytes, data, static_cast<size_t>(length));
-}
-
-MemoryStream::~MemoryStream() {
-    delete[] bytes;
-}
+MemoryStream::MemoryStream(const uint8_t* data, int64_t n) : bytes(data), length(n > 0 ? n : 0), at(0) {}
 
 int MemoryStream::read(uint8_t* buffer, int count) {
     int64_t left = length - at;

@@ -32,6 +32,15 @@ int Stream::readRaw(uint8_t* buffer, int count) {
     return takeEach<&Stream::getRawChar>(buffer, count);
 }
 
+int Stream::peekReady(const uint8_t**) {
+    return -1;
+}
+
+void Stream::skipReady(int n, bool) {
+    for (int i = 0; i < n; ++i)
+        getNextChar();
+}
+
 char* Stream::readLine(char* buf, int size) {
     if (peekChar() == -1)
         return nullptr;

@@ -54,6 +54,16 @@ public:
     // Copies up to count bytes of the data into buffer and returns how many
     // it copied: fewer only at the end of the data.
     virtual int read(uint8_t* buffer, int count);
+    // The bytes ready in the stream's own buffer, for a reader that scans
+    // them in place: points *at at them (refilling the buffer when it is
+    // empty) and returns how many there are, 0 at the end of the data, or -1
+    // when the stream has no such buffer (its reader then goes byte by byte).
+    // Nothing is consumed; skipReady(n, peekedNext) then consumes n of them,
+    // which leaves the stream (offset included) as n getNextChar calls would,
+    // followed by a peekChar when peekedNext is set: offsets that follow the
+    // reader's place count a byte peeked at as reached.
+    virtual int peekReady(const uint8_t** at);
+    virtual void skipReady(int n, bool peekedNext);
     // Reads one line of at most size - 1 bytes into buf, without its end of
     // line (line feed, carriage return, or both); null at the end of the data.
     virtual char* readLine(char* buf, int size);

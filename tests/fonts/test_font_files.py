@@ -74,6 +74,23 @@ class FontFilesTest(ConversionTestCase):
         result = self.convert(b.data())
         self.assertIn(READ, result.stdout)
 
+    def test_pages_sharing_a_font_load_it_once(self):
+        # Fifty pages name one font whose program reference leads to no
+        # stream: the font is loaded for the first page and kept for the
+        # rest, so the problem is reported once, and every page still shows
+        # the text the font's encoding gives.
+        b = PdfBuilder()
+        not_a_stream = b.obj(7)
+        descriptor = b.obj({"Type": "FontDescriptor", "FontName": "MyFont", "Flags": 32,
+                            "FontFile": not_a_stream})
+        font = my_font(FontDescriptor=descriptor, Encoding="WinAnsiEncoding")
+        b, root = simple_pdf([CONTENT] * 50, fonts={"F1": font}, builder=b, finish=False)
+        b.finish(root)
+        result = self.convert(b.data(), quiet=False)
+        self.assertEqual(result.status, 0)
+        self.assertEqual(result.stderr.count(b"Error: Embedded font file is not a stream\n"), 1)
+        self.assertEqual(result.stdout.count(NOT_READ), 50)
+
     def test_font_problems_are_reported(self):
         b = PdfBuilder()
         page_ref = Ref(0)

@@ -2,7 +2,10 @@
 #include "pdf/PdfArray.h"
 #include "pdf/PdfObject.h"
 #include "pdf/XrefTable.h"
+#include "stream/ASCIIHexStream.h"
 #include "stream/FileStream.h"
+#include "stream/FlateStream.h"
+#include "stream/MemoryStream.h"
 #include "support/ByteFile.h"
 #include "support/ObjectText.h"
 #include "support/OpenedPdf.h"
@@ -362,5 +365,111 @@ TEST(PdfLexer, ListOfReferencesToContentStreams) {
         EXPECT_EQ(tokensOf(lexer), row.tokens) << row.name;
         delete lexer;
         list.clear();
+    }
+}
+
+namespace {
+
+// A stream that hides its buffer, so that the lexer reads it a byte at a
+// time: the reference for what scanning the buffer in place must match.
+class ByteByByteStream final : public Stream {
+public:
+    explicit ByteByByteStream(Stream* stream) : inner(stream) {}
+    ~ByteByByteStream() override { delete inner; }
+    StreamType getStreamKind() override { return StreamType::Other; }
+    void restart() override { inner->restart(); }
+    int getNextChar() override { return inner->getNextChar(); }
+    int peekChar() override { return inner->peekChar(); }
+    int64_t getOffset() override { return inner->getOffset(); }
+    Stream* getSourceStream() override { return this; }
+    FILE* getSourceFile() override { return nullptr; }
+    PdfDict* getStreamDict() override { return nullptr; }
+
+private:
+    Stream* inner;
+};
+
+Stream* memoryStream(const std::string& bytes) {
+    return new MemoryStream(reinterpret_cast<const uint8_t*>(bytes.data()),
+                            static_cast<int64_t>(bytes.size()));
+}
+
+// Zlib data of stored blocks of at most blockSize bytes each: every block is
+// a unit of its own, so the decoder's offsets move at every block boundary.
+std::string storedDeflate(const std::string& bytes, size_t blockSize) {
+    std::string out = "\x78\x01";
+    size_t at = 0;
+    do {
+        size_t n = bytes.size() - at < blockSize ? bytes.size() - at : blockSize;
+        bool last = at + n == bytes.size();
+        out += static_cast<char>(last ? 1 : 0);
+        out += static_cast<char>(n & 0xff);
+        out += static_cast<char>(n >> 8);
+        out += static_cast<char>(~n & 0xff);
+        out += static_cast<char>((~n >> 8) & 0xff);
+        out += bytes.substr(at, n);
+        at += n;
+    } while (at < bytes.size());
+    return out + std::string(4, '\0');
+}
+
+std::string hexOf(const std::string& bytes) {
+    std::string hex;
+    for (unsigned char c : bytes) {
+        char pair[4];
+        snprintf(pair, sizeof pair, "%02x ", c);
+        hex += pair;
+    }
+    return hex + ">";
+}
+
+// Each token with the stream's own offset after it and the messages, as one
+// text.
+std::string tokensWithOffsets(Stream* stream) {
+    PdfLexer lexer(stream);
+    testing::internal::CaptureStderr();
+    std::string out;
+    for (int i = 0; i < 10000; ++i) {
+        PdfObject token;
+        lexer.readToken(&token);
+        if (token.isEnd())
+            break;
+        out += objectText(token) + "@" + std::to_string(stream->getOffset()) + " ";
+        token.clear();
+    }
+    return out + testing::internal::GetCapturedStderr();
+}
+
+} // namespace
+
+// Between tokens the stream stands where byte-by-byte reading leaves it, and
+// every message names the same position.
+TEST(PdfLexer, ScanningInPlaceMatchesByteByByteReading) {
+    const std::string inputs[] = {
+        "1 0 obj << /Name#41 (str\\) ing) <48 65 6c6C6f> [1.5 -3 .5] >> stream\n",
+        "%comment\rBT /F1 12 Tf (a(b)c) Tj ET true false null nulls",
+        "<zz> ) > { } /N#4x #41 (\\101\\12\r\n)" + std::string(300, 'x') + " /" +
+            std::string(200, 'n') + " " + std::string(140, 'c'),
+        std::string("a\0b /n\0m (\0)", 13),
+    };
+    for (const std::string& input : inputs) {
+        std::string byByte = tokensWithOffsets(new ByteByByteStream(memoryStream(input)));
+        EXPECT_EQ(tokensWithOffsets(memoryStream(input)), byByte) << input.substr(0, 40);
+        // A file region refills its small buffer many times over.
+        FILE* f = fileWithBytes(input);
+        EXPECT_EQ(tokensWithOffsets(fileRegion(f, 0, -1)), byByte) << input.substr(0, 40);
+        fclose(f);
+        // A decoder whose offsets follow each byte looked at.
+        std::string hex = hexOf(input);
+        EXPECT_EQ(tokensWithOffsets(new ASCIIHexStream(memoryStream(hex))),
+                  tokensWithOffsets(new ByteByByteStream(new ASCIIHexStream(memoryStream(hex)))))
+            << input.substr(0, 40);
+        for (size_t blockSize : {1u, 3u, 7u, 64u}) {
+            std::string zlib = storedDeflate(input, blockSize);
+            EXPECT_EQ(tokensWithOffsets(new FlateStream(memoryStream(zlib), 1, 1, 1, 8)),
+                      tokensWithOffsets(
+                          new ByteByByteStream(new FlateStream(memoryStream(zlib), 1, 1, 1, 8))))
+                << blockSize << " " << input.substr(0, 40);
+        }
     }
 }

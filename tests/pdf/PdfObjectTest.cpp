@@ -262,3 +262,44 @@ TEST(PdfArray, OwnedElementsSurviveGrowth) {
         delete expected;
     }
 }
+
+// Short texts live inside the object and long ones apart from it; either
+// way a text survives duplicating, moving, growth of the array holding it,
+// and being set again from itself (the sanitizers watch the frees).
+TEST(PdfObject, NamesAndCommandsOfEveryLength) {
+    for (size_t length : {0u, 1u, 14u, 15u, 16u, 17u, 127u}) {
+        std::string text(length, 'n');
+        if (length > 0)
+            text[length - 1] = 'z';
+        for (bool name : {true, false}) {
+            PdfObject original;
+            if (name)
+                original.setName(text.c_str());
+            else
+                original.setCommand(text.c_str());
+            PdfObject copy;
+            original.duplicate(&copy);
+            PdfObject moved(std::move(original));
+            PdfObject array;
+            array.setNewArray();
+            for (int i = 0; i < 20; ++i) {
+                PdfObject element;
+                copy.duplicate(&element);
+                array.arrayAppend(&element);
+            }
+            if (name)
+                moved.setName(moved.nameText());
+            else
+                moved.setCommand(moved.commandText());
+            for (const PdfObject* o : {&copy, &moved}) {
+                EXPECT_EQ(o->isName() ? o->nameText() : o->commandText(), text) << length;
+                EXPECT_TRUE(name ? o->hasName(text.c_str()) : o->hasCommand(text.c_str()))
+                    << length;
+            }
+            PdfObject last;
+            array.arrayItem(19, &last);
+            EXPECT_EQ(name ? last.nameText() : last.commandText(), text) << length;
+            EXPECT_FALSE(copy.hasName((text + "x").c_str()));
+        }
+    }
+}

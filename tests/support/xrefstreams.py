@@ -18,16 +18,16 @@ import zlib
 from pdfwriter import Raw, Ref, serialize
 
 __all__ = ["object_stream", "direct_entries", "compressed_entries", "xref_stream",
-           "encode_rows_up", "XREF_ENTRY_ZERO"]
+           "encode_rows_up", "free_section", "XREF_ENTRY_ZERO"]
 
 XREF_ENTRY_ZERO = (0, 0, 65535)
 
 
 def object_stream(b, members, compress=True, extends=None, n=None, first=None, ref=None,
-                  offsets=None):
+                  offsets=None, length=None):
     """Writes an object stream of members [(num, value)] and returns its Ref.
-    n, first and offsets (one per member) replace the true values, to write
-    a stream that lies about them."""
+    n, first, offsets (one per member) and length replace the true values,
+    to write a stream that lies about them (or whose Length is a Ref)."""
     bodies = [serialize(value) for _num, value in members]
     starts, at = [], 0
     for body in bodies:
@@ -44,7 +44,7 @@ def object_stream(b, members, compress=True, extends=None, n=None, first=None, r
     if compress:
         data = zlib.compress(data)
         entries["Filter"] = "FlateDecode"
-    return b.stream(data, ref=ref, **entries)
+    return b.stream(data, ref=ref, length=length, **entries)
 
 
 def direct_entries(b):
@@ -73,11 +73,13 @@ def _field(value, width):
 
 
 def xref_stream(b, entries, size, root=None, widths=(1, 4, 2), index=None, prev=None,
-                compress=True, predictor=False, extra=None, startxref=True, ref=None):
+                compress=True, predictor=False, extra=None, startxref=True, ref=None,
+                length=None):
     """Writes a cross-reference stream of entries {num: (type, f2, f3)} (the
     stream's own entry is added unless given) and, unless startxref is
     False, startxref and %%EOF. index: the Index array, default the numbers
-    of entries in runs. Returns the stream's offset."""
+    of entries in runs; length replaces the true Length (a Ref, say).
+    Returns the stream's offset."""
     ref = ref or b.reserve()
     offset = b.offset() - b.base
     entries = dict(entries)
@@ -110,9 +112,21 @@ def xref_stream(b, entries, size, root=None, widths=(1, 4, 2), index=None, prev=
     if compress:
         data = zlib.compress(data)
         stream_entries["Filter"] = "FlateDecode"
-    b.stream(data, ref=ref, **stream_entries)
+    b.stream(data, ref=ref, length=length, **stream_entries)
     if startxref:
         b.raw(b"startxref\n%d\n%%%%EOF\n" % offset)
+    b.offsets = {}
+    b.xref_offsets.append(offset)
+    return offset
+
+
+def free_section(b, nums, size, root, prev):
+    """Writes a classic update section that lists only nums, as free (next
+    generation 1), then startxref and %%EOF. Returns its offset."""
+    offset = b.offset() - b.base
+    lines = b"".join(b"%d 1\n0000000000 00001 f \n" % num for num in sorted(nums))
+    trailer = serialize({"Size": size, "Root": root, "Prev": prev})
+    b.raw(b"xref\n" + lines + b"trailer\n" + trailer + b"\nstartxref\n%d\n%%%%EOF\n" % offset)
     b.offsets = {}
     b.xref_offsets.append(offset)
     return offset
