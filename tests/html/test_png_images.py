@@ -19,7 +19,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from externaltools import require_tool  # noqa: E402
 from headlessbrowser import recorded  # noqa: E402
-from pdfwriter import run, skrivel  # noqa: E402
 from pngreader import read_png  # noqa: E402
 from test_images import (ImageTestCase, jpeg_bytes, jpeg_image, mask_image,  # noqa: E402
                          sampled_image, show, text)
@@ -47,13 +46,6 @@ def pbm_rows(data):
     found = re.match(rb"P4\n(\d+) (\d+)\n", data)
     assert found, data[:30]
     return int(found.group(1)), int(found.group(2)), data[found.end():]
-
-
-def require_css(test):
-    """Skips test when the converter has no -css yet."""
-    usage = run([skrivel(), "-h"]).stderr
-    if b"  -css " not in usage:
-        test.skipTest("-css is not part of the build yet")
 
 
 def ccitt_scan(test, width, height):
@@ -257,7 +249,6 @@ class NamesAndLayoutsTest(PngImageTestCase):
         self.assertEqual(self.read("images.log"), b"")
 
     def test_css_implies_png(self):
-        require_css(self)
         result = self.run_on(self.pages(), "-q", "-css")
         self.assertEqual(result.status, 0, result)
         self.assertEqual(sorted(f for f in self.files() if f.endswith((".png", ".ppm", ".pbm"))),
@@ -322,7 +313,6 @@ class BrowserShowsImagesTest(PngImageTestCase):
     where the page block places it."""
 
     def test_images_load_in_a_browser(self):
-        require_css(self)
         require_tool(self, "chromium", "chromium")
         jpeg = jpeg_bytes(self, 16, 8)
         images = {"S": ccitt_scan(self, 120, 30)[0],
