@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from externaltools import require_tool  # noqa: E402
 from headlessbrowser import recorded  # noqa: E402
 from pngreader import read_png  # noqa: E402
+import test_images  # noqa: E402
 from test_images import (ImageTestCase, jpeg_bytes, jpeg_image, mask_image,  # noqa: E402
                          sampled_image, show, text)
 
@@ -165,20 +166,15 @@ class InlinePngImagesTest(PngImageTestCase):
     each of them."""
 
     def test_inline_images(self):
-        content = (
-            b"q 100 0 0 50 72 650 cm BI /IM true /W 10 /H 2 /BPC 1 ID \xc0\x40\x3f\x80\nEI Q\n"
-            + text(b"after mask", 600)
-            + b"q 100 0 0 50 72 650 cm BI /W 3 /H 1 /CS /G /BPC 8 ID \x00\x80\xff\nEI Q\n"
-            + text(b"after grey", 580)
-            + b"q 100 0 0 50 72 650 cm BI /W 2 /H 1 /CS /RGB /BPC 8 ID \x01\x02\x03EI\x05\x06 EI Q\n"
-            + text(b"after rgb", 560))
-        self.both([(content, {})])
-        page = self.read("png-1.html")
-        for words in (b"after mask", b"after grey", b"after rgb"):
-            self.assertIn(words, page)
-        for n in (2, 3):
+        # The pages of the inline image tests: a mask, grey, RGB, JPEG and
+        # ASCIIHex images, each followed by text.
+        pages = test_images.InlineImagesTest.inline_pages(self)
+        self.both(pages)
+        test_images.InlineImagesTest.assert_all_text(self, self.read("png-1.html"))
+        for n in (2, 3, 5):
             self.assertEqual(self.png("png-1_%d.png" % n).rgb_bytes(),
                              ppm_pixels(self.read("ppm-1_%d.ppm" % n))[2])
+        self.assertEqual(self.read("png-1_4.jpg"), self.jpeg)
         alphas = [[p[3] for p in row] for row in self.png("png-1_1.png").rgba()]
         # Samples 11000000 01 and 00111111 10: the zeros are painted.
         self.assertEqual(alphas, [[0, 0] + [255] * 7 + [0], [255, 255] + [0] * 7 + [255]])
