@@ -7,9 +7,11 @@
 #include "pdf/InheritableAttributes.h"
 #include "pdf/PdfDict.h"
 #include "pdf/XrefTable.h"
+#include "stream/Stream.h"
 #include "support/OpenedPdf.h"
 #include "support/PdfBytes.h"
 #include "support/RecordingDevice.h"
+#include "support/HexText.h"
 #include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
@@ -554,6 +556,84 @@ TEST(ContentInterpreter, InlineImages) {
     PageRun wide("BI /W 1 /H 1 /BPC 32 /CS /G ID xxxx EI");
     EXPECT_EQ(wide.messages, "Error: Bad image parameters\n");
     EXPECT_EQ(wide.device.count("drawColorImage"), 0);
+}
+
+namespace {
+
+// Records the bytes of each inline colour image it is given, read as a
+// device that extracts the image would read them.
+class ImageBytesDevice : public TracingDevice {
+public:
+    using TracingDevice::TracingDevice;
+    void drawColorImage(GraphicsState*, Stream* str, int width, int height, ImageColorMap*,
+                        bool) override {
+        std::vector<uint8_t> bytes(static_cast<size_t>(width) * height);
+        str->restart();
+        int got = str->read(bytes.data(), static_cast<int>(bytes.size()));
+        calls.push_back("drawColorImage " + toHex(bytes.data(), static_cast<size_t>(got)));
+    }
+};
+
+// The drawing and the messages of a page whose Contents array holds one
+// stream per piece, each with the dictionary entries given.
+std::string contentsArrayRun(const std::vector<std::string>& pieces, const std::string& entries,
+                             bool hexEncoded) {
+    PdfBytes file;
+    file.add(1, "<< /Type /Catalog >>");
+    file.add(2, standardResources);
+    file.add(3, courierFont);
+    std::string array = "[";
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        int num = static_cast<int>(i) + 5;
+        array += std::to_string(num) + " 0 R ";
+        std::string data = pieces[i];
+        if (hexEncoded)
+            data = toHex(reinterpret_cast<const uint8_t*>(data.data()), data.size()) + ">";
+        file.add(num, streamObject(entries, data));
+    }
+    file.add(4, array + "]");
+    file.finish("/Size " + std::to_string(pieces.size() + 5) + " /Root 1 0 R");
+    OpenedTable opened(file.data);
+    PdfObject res, contents;
+    opened.table->loadObject(2, 0, &res);
+    opened.table->loadObject(4, 0, &contents);
+    ImageBytesDevice device(0, true, true);
+    testing::internal::CaptureStderr();
+    ContentInterpreter* interpreter =
+        new ContentInterpreter(&device, 1, res.dictValue(), 72, letterPage, nullptr, 0);
+    interpreter->runContent(&contents);
+    delete interpreter;
+    std::string messages = withoutPositions(testing::internal::GetCapturedStderr());
+    return device.only({"drawColorImage", "drawCharacter", "strokePath"}) + "\n" + messages;
+}
+
+} // namespace
+
+// A page's content may be cut into streams anywhere between the inline
+// image's data and its EI: tokens join across the cut, and the image bytes
+// (holding an "EI" of their own and a byte of every kind) are the ones
+// behind ID however the streams are read.
+TEST(ContentInterpreter, InlineImageDataAcrossContentStreams) {
+    const std::string before = "BT /F1 10 Tf (ab) Tj ET BI /W 6 /H 1 /BPC 8 /CS /G ID ";
+    const std::string data("\x00" "EI\xff\r%", 6);
+    const std::string content = before + data + " EI 0 0 m 1 1 l S BT (c) Tj ET";
+    const size_t dataStart = before.size();
+    const size_t afterEI = content.find(" EI ", dataStart + data.size()) + 3;
+    for (bool hex : {false, true}) {
+        const std::string entries = hex ? "/Filter /ASCIIHexDecode" : "";
+        std::string whole = contentsArrayRun({content}, entries, hex);
+        EXPECT_NE(whole.find("drawColorImage 004549ff0d25"), std::string::npos) << whole;
+        EXPECT_NE(whole.find("drawCharacter c"), std::string::npos) << whole;
+        for (size_t cut = 0; cut <= content.size(); ++cut) {
+            // Cuts within the separator, the data or before EI leave the data
+            // in two streams: the image reads only the first.
+            if (cut >= dataStart && cut < afterEI)
+                continue;
+            EXPECT_EQ(contentsArrayRun({content.substr(0, cut), content.substr(cut)}, entries, hex),
+                      whole)
+                << "cut at " << cut << (hex ? " (hex)" : "");
+        }
+    }
 }
 
 TEST(ContentInterpreter, ImageXObjects) {
