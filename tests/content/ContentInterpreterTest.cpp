@@ -8,10 +8,10 @@
 #include "pdf/PdfDict.h"
 #include "pdf/XrefTable.h"
 #include "stream/Stream.h"
+#include "support/HexText.h"
 #include "support/OpenedPdf.h"
 #include "support/PdfBytes.h"
 #include "support/RecordingDevice.h"
-#include "support/HexText.h"
 #include "support/SettingsGuard.h"
 
 #include <gtest/gtest.h>
@@ -609,29 +609,44 @@ std::string contentsArrayRun(const std::vector<std::string>& pieces, const std::
 
 } // namespace
 
-// A page's content may be cut into streams anywhere between the inline
-// image's data and its EI: tokens join across the cut, and the image bytes
+// A page's content may be cut into streams anywhere but between the inline
+// image's ID and its EI: tokens join across the cut, and the image bytes
 // (holding an "EI" of their own and a byte of every kind) are the ones
-// behind ID however the streams are read.
+// behind ID however the streams are read, also through the image's own
+// filter, which must not read past its data.
 TEST(ContentInterpreter, InlineImageDataAcrossContentStreams) {
-    const std::string before = "BT /F1 10 Tf (ab) Tj ET BI /W 6 /H 1 /BPC 8 /CS /G ID ";
-    const std::string data("\x00" "EI\xff\r%", 6);
-    const std::string content = before + data + " EI 0 0 m 1 1 l S BT (c) Tj ET";
-    const size_t dataStart = before.size();
-    const size_t afterEI = content.find(" EI ", dataStart + data.size()) + 3;
-    for (bool hex : {false, true}) {
-        const std::string entries = hex ? "/Filter /ASCIIHexDecode" : "";
-        std::string whole = contentsArrayRun({content}, entries, hex);
-        EXPECT_NE(whole.find("drawColorImage 004549ff0d25"), std::string::npos) << whole;
-        EXPECT_NE(whole.find("drawCharacter c"), std::string::npos) << whole;
-        for (size_t cut = 0; cut <= content.size(); ++cut) {
-            // Cuts within the separator, the data or before EI leave the data
-            // in two streams: the image reads only the first.
-            if (cut >= dataStart && cut < afterEI)
-                continue;
-            EXPECT_EQ(contentsArrayRun({content.substr(0, cut), content.substr(cut)}, entries, hex),
-                      whole)
-                << "cut at " << cut << (hex ? " (hex)" : "");
+    struct Row {
+        const char* name;
+        const char* filter;
+        std::string data;
+    } rows[] = {
+        {"raw", "", std::string("\0EI\xff\r%", 6)},
+        {"hex", "/F /AHx ", "004549ff0d25>"},
+        {"flate", "/F /Fl ",
+         std::string("\x78\x9c\x63\x70\xf5\xfc\xcf\xab\x0a\x00\x05\xbf\x01\xc0", 14)},
+    };
+    for (const Row& row : rows) {
+        const std::string before =
+            std::string("BT /F1 10 Tf (ab) Tj ET BI /W 6 /H 1 /BPC 8 /CS /G ") + row.filter + "ID ";
+        const std::string content = before + row.data + " EI 0 0 m 1 1 l S BT (c) Tj ET";
+        const size_t dataStart = before.size();
+        const size_t afterEI = content.find(" EI ", dataStart + row.data.size()) + 3;
+        for (bool hex : {false, true}) {
+            const std::string entries = hex ? "/Filter /ASCIIHexDecode" : "";
+            std::string whole = contentsArrayRun({content}, entries, hex);
+            EXPECT_EQ(whole, "drawCharacter a 0 0 6 0, drawCharacter b 6 0 6 0, drawColorImage "
+                             "004549ff0d25, strokePath (0,0)(1,1), drawCharacter c 0 0 6 0\n")
+                << row.name;
+            for (size_t cut = 0; cut <= content.size(); ++cut) {
+                // A cut in the separator, the data or before EI leaves the
+                // data in two streams: the image reads only the first.
+                if (cut >= dataStart && cut < afterEI)
+                    continue;
+                EXPECT_EQ(
+                    contentsArrayRun({content.substr(0, cut), content.substr(cut)}, entries, hex),
+                    whole)
+                    << row.name << " cut at " << cut << (hex ? " (hex)" : "");
+            }
         }
     }
 }
