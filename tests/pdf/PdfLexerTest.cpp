@@ -244,6 +244,14 @@ TEST(PdfLexer, StreamsReadAsOneSequence) {
         {"BT across", "BT", {1}, "cmd:BT"},
         {"empty stream between", "BT", {1, 1}, "cmd:BT"},
         {"string across", "(ab)", {2}, "str:ab"},
+        {"CR LF across", "(a\r\nb)", {3}, "str:a\\x0ab"},
+        {"escape across", "(a\\101)", {3, 5}, "str:aA"},
+        {"hex string across", "<41 4>", {2, 4}, "str:A@"},
+        {"name escape across", "/A#41 /B", {3, 4}, "name:AA | name:B"},
+        {"number across", "-1.5 2", {1, 3}, "real:-1.5 | int:2"},
+        {"dictionary open across", "<</A 1>>", {1, 7}, "cmd:<< | name:A | int:1 | cmd:>>"},
+        {"comment across", "% a\rb\nc", {2, 4}, "cmd:b | cmd:c"},
+        {"only an empty last stream", "x", {1}, "cmd:x"},
         {"one stream", "1 2", {}, "int:1 | int:2"},
     };
     for (const SeqRow& row : rows) {
