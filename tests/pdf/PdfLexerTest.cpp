@@ -481,3 +481,76 @@ TEST(PdfLexer, ScanningInPlaceMatchesByteByByteReading) {
         }
     }
 }
+
+namespace {
+
+// The tokens of a lexer over the list, each with its position after it, and
+// the messages.
+std::string tokensAndPositions(PdfObject* list) {
+    PdfLexer lexer(list);
+    testing::internal::CaptureStderr();
+    std::string out;
+    for (int i = 0; i < 10000; ++i) {
+        PdfObject token;
+        lexer.readToken(&token);
+        if (token.isEnd())
+            break;
+        out += objectText(token) + "@" + std::to_string(lexer.position()) + " ";
+    }
+    return out + testing::internal::GetCapturedStderr();
+}
+
+// Each token of a list of streams over the pieces, with the lexer's position
+// after it, and the messages; byByte hides the streams' buffers. The streams
+// are regions of one file (whose small buffer refills), or with inMemory
+// MemoryStreams.
+std::string listTokensWithPositions(const std::vector<std::string>& pieces, bool byByte,
+                                    bool inMemory) {
+    std::string whole;
+    for (const std::string& piece : pieces)
+        whole += piece;
+    FILE* f = fileWithBytes(whole);
+    PdfObject list;
+    list.setNewArray();
+    int64_t from = 0;
+    for (const std::string& piece : pieces) {
+        int64_t length = static_cast<int64_t>(piece.size());
+        Stream* stream = inMemory ? memoryStream(piece) : fileRegion(f, from, length);
+        from += length;
+        PdfObject s;
+        list.arrayAppend(s.setStream(byByte ? new ByteByByteStream(stream) : stream));
+    }
+    std::string out = tokensAndPositions(&list);
+    list.clear();
+    fclose(f);
+    return out;
+}
+
+} // namespace
+
+// A content cut into several streams at random places, some of them empty,
+// reads the same in place as byte by byte: tokens across the cuts, the
+// positions within the stream being read, and the messages.
+TEST(PdfLexer, ListsScanInPlaceAsByteByByte) {
+    std::mt19937 random(11);
+    const char alphabet[] = "()<>[]/%#\\\r\n \t01234567.-abefnrtx\xff";
+    for (int round = 0; round < 500; ++round) {
+        std::string bytes;
+        int length = static_cast<int>(random() % 200);
+        for (int i = 0; i < length; ++i)
+            bytes += alphabet[random() % (sizeof alphabet - 1)];
+        std::vector<std::string> pieces;
+        size_t at = 0;
+        int cuts = static_cast<int>(random() % 5);
+        for (int c = 0; c < cuts; ++c) {
+            size_t to = at + random() % (bytes.size() - at + 1);
+            pieces.push_back(bytes.substr(at, to - at));
+            at = to;
+        }
+        pieces.push_back(bytes.substr(at));
+        bool inMemory = round % 2 == 0;
+        EXPECT_EQ(listTokensWithPositions(pieces, false, inMemory),
+                  listTokensWithPositions(pieces, true, inMemory))
+            << "round " << round << ": " << bytes;
+    }
+}
