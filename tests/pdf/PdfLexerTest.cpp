@@ -536,7 +536,8 @@ TEST(PdfLexer, ListsScanInPlaceAsByteByByte) {
     const char alphabet[] = "()<>[]/%#\\\r\n \t01234567.-abefnrtx\xff";
     for (int round = 0; round < 500; ++round) {
         std::string bytes;
-        int length = static_cast<int>(random() % 200);
+        // Past the file buffer's 256 bytes, so that regions refill it.
+        int length = static_cast<int>(random() % 700);
         for (int i = 0; i < length; ++i)
             bytes += alphabet[random() % (sizeof alphabet - 1)];
         std::vector<std::string> pieces;
