@@ -10,6 +10,9 @@ struct Settings {
     int showUsage = 0;
     int pdfLinksToHtml = 0;
     int complexLayout = 0;
+    // The complex layout's pieces as CSS-positioned blocks inside one block
+    // per page; implies complexLayout.
+    int cssPositions = 0;
     int ignoreImages = 0;
     int noFrames = 0;
     int useStdout = 0;

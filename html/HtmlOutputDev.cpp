@@ -36,7 +36,7 @@ HtmlOutputDev::HtmlOutputDev(const char* outputBase)
     if (baseFileName->getLength() == 0) {
         // Every output name is made from the file part: without one there is
         // nothing to write to, and the run ends here as a failed one.
-        fputs("Error : illegal output file", stdout);
+        fputs("Error : illegal output file\n", stdout);
         fflush(stdout);
         exit(1);
     }
@@ -97,8 +97,10 @@ void HtmlOutputDev::openImageLog() {
     delete logName;
 }
 
-void HtmlOutputDev::beginPage(int pageNumber, GraphicsState*) {
+void HtmlOutputDev::beginPage(int pageNumber, GraphicsState* state) {
     pageText->clear();
+    if (state)
+        pageText->setPageBox(state->getPageWidth(), state->getPageHeight());
     if (framesWanted() && indexFile.isOpen())
         FrameSet::writeIndexEntry(&indexFile, baseFileName, pageNumber, settings.complexLayout);
     selectPageDocument(pageNumber);
@@ -130,7 +132,8 @@ void HtmlOutputDev::finishPage() {
     pageText->buildMarkup();
     pageText->mergeFragments();
     if (pageFile.isOpen())
-        pageText->writePage(&pageFile, settings.complexLayout, settings.scale);
+        pageText->writePage(&pageFile, settings.complexLayout, settings.scale,
+                            settings.cssPositions);
     if (settings.complexLayout)
         closeFile(&pageFile, false);
     if (framesWanted() && indexFile.isOpen())

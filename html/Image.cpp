@@ -31,13 +31,22 @@ Image::~Image() {
     delete fileName;
 }
 
-// The sizes are one pixel less than the scaled box: a 100-unit-wide image at
-// scale 1.6 is 159 wide.
+namespace {
+// One pixel less than the scaled measure: a 100-unit-wide image at scale 1.6
+// is 159 wide. An image drawn smaller than a pixel is 0, not -1: a browser
+// drops a negative size and shows the picture at its own, possibly huge,
+// size instead.
+int tagSize(int measure, double scale) {
+    int size = truncatedInt(measure * scale + 0.5) - 1;
+    return size > 0 ? size : 0;
+}
+} // namespace
+
 ByteString* Image::imageTag() const {
     ByteString* tag = new ByteString("<img width=");
-    tag->appendDecimal(truncatedInt(width * scale + 0.5) - 1);
+    tag->appendDecimal(tagSize(width, scale));
     tag->append(" height=");
-    tag->appendDecimal(truncatedInt(height * scale + 0.5) - 1);
+    tag->appendDecimal(tagSize(height, scale));
     tag->append(" src=\"");
     if (fileName)
         tag->append(fileName);

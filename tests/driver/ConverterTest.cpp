@@ -18,6 +18,7 @@ TEST(Converter, UsageText) {
               "  -help                : print usage information\n"
               "  -p                   : exchange .pdf links by .html\n"
               "  -c                   : generate complex document\n"
+              "  -css                 : position the complex layout with CSS\n"
               "  -i                   : ignore images\n"
               "  -noframes            : generate no frames\n"
               "  -stdout              : use standard output\n"
@@ -72,25 +73,29 @@ TEST(Converter, ScaleClamp) {
 TEST(Converter, ModeReconciliation) {
     struct Row {
         const char* name;
-        int complexIn, noFramesIn, stdoutIn;
+        int complexIn, noFramesIn, stdoutIn, cssIn;
         int complexOut, noFramesOut, stdoutOut;
     } rows[] = {
-        {"defaults", 0, 0, 0, 0, 0, 0},
-        {"complex with stdout keeps frames", 1, 0, 1, 1, 0, 0},
-        {"complex clears noframes", 1, 1, 0, 1, 0, 0},
-        {"stdout alone has no frames", 0, 0, 1, 0, 1, 1},
-        {"noframes alone", 0, 1, 0, 0, 1, 0},
-        {"all three", 1, 1, 1, 1, 0, 0},
+        {"defaults", 0, 0, 0, 0, 0, 0, 0},
+        {"complex with stdout keeps frames", 1, 0, 1, 0, 1, 0, 0},
+        {"complex clears noframes", 1, 1, 0, 0, 1, 0, 0},
+        {"stdout alone has no frames", 0, 0, 1, 0, 0, 1, 1},
+        {"noframes alone", 0, 1, 0, 0, 0, 1, 0},
+        {"all three", 1, 1, 1, 0, 1, 0, 0},
+        {"css implies complex", 0, 0, 0, 1, 1, 0, 0},
+        {"css wins over stdout and noframes", 0, 1, 1, 1, 1, 0, 0},
     };
     for (const Row& row : rows) {
         Settings s;
         s.complexLayout = row.complexIn;
         s.noFrames = row.noFramesIn;
         s.useStdout = row.stdoutIn;
+        s.cssPositions = row.cssIn;
         reconcileModes(&s);
         EXPECT_EQ(s.complexLayout, row.complexOut) << row.name;
         EXPECT_EQ(s.noFrames, row.noFramesOut) << row.name;
         EXPECT_EQ(s.useStdout, row.stdoutOut) << row.name;
+        EXPECT_EQ(s.cssPositions, row.cssIn) << row.name;
     }
 }
 

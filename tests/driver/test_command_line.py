@@ -17,6 +17,7 @@ USAGE = (
     b"  -help                : print usage information\n"
     b"  -p                   : exchange .pdf links by .html\n"
     b"  -c                   : generate complex document\n"
+    b"  -css                 : position the complex layout with CSS\n"
     b"  -i                   : ignore images\n"
     b"  -noframes            : generate no frames\n"
     b"  -stdout              : use standard output\n"

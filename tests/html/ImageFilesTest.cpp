@@ -83,4 +83,22 @@ TEST(Image, TagSizesAreOneLessThanTheScaledBox) {
     Image::setImageScale(1.6);
 }
 
+// An image that the matrix shrinks below half a unit still gets sizes a
+// browser takes as sizes.
+TEST(Image, TagSizesOfTinyImagesAreZero) {
+    Image::setImageScale(1.6);
+    ByteString name("doc-1_1.jpg");
+    struct Row {
+        int width, height;
+        const char* tag;
+    } rows[] = {
+        {0, 0, "<img width=0 height=0 src=\"doc-1_1.jpg\">"},
+        {1, 0, "<img width=1 height=0 src=\"doc-1_1.jpg\">"},
+        {0, 2, "<img width=0 height=2 src=\"doc-1_1.jpg\">"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(takeText(Image(&name, row.width, row.height, 0, 0).imageTag()), row.tag)
+            << row.width << " x " << row.height;
+}
+
 } // namespace

@@ -152,6 +152,28 @@ class PlacementAndNamesTest(ImageTestCase):
         self.assertIn(b"src=\"doc-3_6.gif\"", self.read("out/doc-3.html"))
         self.assertIn(b"src=\"doc-3_5.jpg\"", self.read("out/doc-3.html"))
 
+    def test_numbers_count_the_converted_pages_only(self):
+        # With -f the first converted page is the first of the run: its
+        # images are numbered for page 1, wherever it lies in the document.
+        jpeg = jpeg_bytes(self)
+        grey = sampled_image(b"\x00\x80\xff", 3, 1)
+        images = {"J": jpeg_image(jpeg), "G": grey}
+        pages = [(show("J"), images), (show("J"), images), (show("G") + show("J"), images)]
+        for options, files, pages_and_names in (
+                (("-c",), ["doc-1_1.jpg", "doc-2_2.ppm", "doc-2_3.jpg"],
+                 [("doc-2.html", b"doc-1_1.jpg"), ("doc-3.html", b"doc-2_2.png"),
+                  ("doc-3.html", b"doc-2_3.jpg")]),
+                (("-noframes",), ["doc-1_1.jpg", "doc-2_2.jpg"],
+                 [("doc.html", b"doc-1_1.jpg"), ("doc.html", b"doc-2_2.jpg")])):
+            with self.subTest(options):
+                for f in self.image_files():
+                    os.remove(os.path.join(self.dir, f))
+                result = self.run_on(pages, "-q", "-f", "2", "-l", "3", *options)
+                self.assertEqual(result.status, 0)
+                self.assertEqual(self.image_files(), files)
+                for page, name in pages_and_names:
+                    self.assertIn(b"src=\"" + name + b"\"", self.read(page))
+
     def test_flipped_image_keeps_its_top_left_corner(self):
         jpeg = jpeg_bytes(self)
         upright = show("J", (100, 0, 0, 50, 72, 650))
@@ -164,6 +186,17 @@ class PlacementAndNamesTest(ImageTestCase):
         layers = b"".join(b"<layer top=147 left=115><img width=159 height=79 "
                           b"src=\"doc-1_%d.jpg\"></layer>\n" % n for n in (1, 2, 3))
         self.assertIn(b"<div class=\"pg\"></div>\n" + layers, self.read("doc-1.html"))
+
+    def test_css_positions_place_images_in_the_page_block(self):
+        jpeg = jpeg_bytes(self)
+        self.run_on([(show("J"), {"J": jpeg_image(jpeg)})], "-q", "-css")
+        # a page without text still has a block of its own size, 612 x 792
+        # units at scale 1.6
+        self.assertIn(b"<div class=\"pg\"></div>\n"
+                      b"<div style=\"position:relative;width:979px;height:1267px\">\n"
+                      b"<div style=\"position:absolute;top:147px;left:115px\">"
+                      b"<img width=159 height=79 src=\"doc-1_1.jpg\"></div>\n"
+                      b"</div>\n</body>\n</html>\n", self.read("doc-1.html"))
 
     def test_images_come_before_the_text(self):
         jpeg = jpeg_bytes(self)
@@ -180,6 +213,18 @@ class PlacementAndNamesTest(ImageTestCase):
                     annotations=[link])
         self.assertIn(b"<a href=\"http://example.org/\"><img width=159 height=79 "
                       b"src=\"doc-1_1.jpg\"></a><br>\n", self.read("doc.html"))
+        # In the complex layout, the anchor sits inside each covered image's
+        # layer, a PPM as well as a JPEG; an image outside the area has none.
+        grey = sampled_image(b"\x00\x80\xff", 3, 1)
+        self.run_on([(show("J") + show("G") + show("J", (100, 0, 0, 50, 300, 100)),
+                      {"J": jpeg_image(jpeg), "G": grey})], "-q", "-c", annotations=[link])
+        page = self.read("doc-1.html")
+        for n, ext in ((1, b"jpg"), (2, b"png")):
+            self.assertIn(b"<layer top=147 left=115><a href=\"http://example.org/\"><img "
+                          b"width=159 height=79 src=\"doc-1_%d.%s\"></a></layer>\n" % (n, ext),
+                          page)
+        self.assertIn(b"<layer top=1027 left=480><img width=159 height=79 src=\"doc-1_3.jpg\">"
+                      b"</layer>\n", page)
 
     def test_unopenable_image_file_uses_up_its_number(self):
         jpeg = jpeg_bytes(self)
@@ -201,6 +246,10 @@ def ppm(width, height, pixels):
 SAMPLED_CASES = [
     ("mask 10 x 2", mask_image(b"\xc0\x40\x3f\x80", 10, 2), b"P4\n10 2\n\xc0\x40\x3f\x80"),
     ("mask with short data", mask_image(b"\x01", 10, 2), b"P4\n10 2\n\x01\xff\xff\xff"),
+    # A PBM holds the mask's bits as they come: its Decode array does not
+    # change them.
+    ("mask with Decode 1 0", (b"\xc0\x40\x3f\x80", dict(mask_image(b"", 10, 2)[1], Decode=[1, 0])),
+     b"P4\n10 2\n\xc0\x40\x3f\x80"),
     ("grey 8 bits", sampled_image(b"\x00\x80\xff", 3, 1), ppm(3, 1, [0] * 3 + [128] * 3 + [255] * 3)),
     ("grey 1 bit, rows of whole bytes", sampled_image(b"\xa0\x40", 3, 2, bits=1),
      ppm(3, 2, [255] * 3 + [0] * 3 + [255] * 3 + [0] * 3 + [255] * 3 + [0] * 3)),
@@ -210,6 +259,11 @@ SAMPLED_CASES = [
      ppm(3, 1, [0] * 3 + [255] * 3 + [119] * 3)),
     ("grey with Decode 1 0", sampled_image(b"\x00\xff", 2, 1, Decode=[1, 0]),
      ppm(2, 1, [255] * 3 + [0] * 3)),
+    ("grey 2 bits with Decode 1 0", sampled_image(b"\x1b", 4, 1, bits=2, Decode=[1, 0]),
+     ppm(4, 1, [255] * 3 + [170] * 3 + [85] * 3 + [0] * 3)),
+    ("RGB 1 bit with Decode", sampled_image(b"\xa0", 2, 1, space="DeviceRGB", bits=1,
+                                            Decode=[1, 0, 0, 1, 0.5, 1]),
+     ppm(2, 1, [0, 0, 255, 255, 0, 128])),
     ("RGB 8 bits", sampled_image(b"\xff\x00\x00\x10\x20\x30", 2, 1, space="DeviceRGB"),
      ppm(2, 1, [255, 0, 0, 16, 32, 48])),
     ("RGB 4 bits", sampled_image(b"\xf0\x8f", 1, 1, space="DeviceRGB", bits=4),

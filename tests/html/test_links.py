@@ -71,6 +71,13 @@ TARGET_LINES = [
                                                                                   None, None,
                                                                                   None]}),
      b"OTHER.PDF", b"OTHER.PDF", b"OTHER.PDF", b"OTHER.html#1"),
+    (b"Other file in a directory", dict(A={"S": "GoToR", "F": b"../docs/other.pdf",
+                                           "D": [0, "Fit"]}),
+     b"../docs/other.pdf", b"../docs/other.pdf", b"../docs/other.pdf",
+     b"../docs/other.html#1"),
+    (b"Other file by absolute path", dict(A={"S": "GoToR", "F": b"/abs/Other.pdf",
+                                             "D": b"Name"}),
+     b"/abs/Other.pdf", b"/abs/Other.pdf", b"/abs/Other.pdf", b"/abs/Other.pdf"),
     (b"Launch", dict(A={"S": "Launch", "F": b"manual.PDF"}),
      b"manual.PDF", b"manual.PDF", b"manual.PDF", b"manual.html"),
     (b"Launch pdfx", dict(A={"S": "Launch", "F": b"manual.pdfx"}),
@@ -252,6 +259,36 @@ class ContainsTest(ConversionTestCase):
         self.assertEqual(self.read("doc.html"),
                          SIMPLE_HEAD + heading(1) + b"<a href=\"a.html\">left</a> \nright<br>\n"
                          + b"</body>\n</html>\n")
+
+
+class NameTreeTest(ConversionTestCase):
+    """Named destinations in a name tree of inner nodes and leaves: each
+    name is found through the kids whose Limits enclose it, and a name
+    between two leaves, or outside the whole tree, is not found."""
+
+    def test_names_through_kids_and_limits(self):
+        names = [(b"alpha", 2), (b"delta", 3), (b"mike", 2), (b"papa", 3), (b"between", None),
+                 (b"zulu", None), (b"aa", None)]
+
+        def catalog(p):
+            leaf_a = {"Limits": [b"alpha", b"delta"],
+                      "Names": [b"alpha", [p[1], "Fit"], b"delta", {"D": [p[2], "Fit"]}]}
+            leaf_m = {"Limits": [b"mike", b"papa"],
+                      "Names": [b"mike", [p[1], "Fit"], b"papa", [p[2], "Fit"]]}
+            inner = {"Limits": [b"mike", b"papa"], "Kids": [leaf_m]}
+            # A kid without Limits is passed over.
+            return {"Names": {"Dests": {"Kids": [{"Names": [b"zulu", [p[0], "Fit"]]}, leaf_a,
+                                                 inner]}}}
+
+        texts = [n for n, _page in names]
+        data = simple_pdf([lines_page(texts), lines_page([b"Two"]), lines_page([b"Three"])],
+                          fonts=FONTS, catalog=catalog,
+                          annots=lambda p: [[link(line_rect(i), Dest=n)
+                                             for i, (n, _page) in enumerate(names)], [], []])
+        result = self.convert(data)
+        self.assertEqual((result.status, result.stderr), (0, b""))
+        self.assertEqual(anchors(self.read("doc.html")),
+                         [(b"doc.html#%d" % page if page else b"", n) for n, page in names])
 
 
 class RotatedPageTest(ConversionTestCase):

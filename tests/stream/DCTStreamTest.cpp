@@ -637,7 +637,31 @@ TEST_F(ReferenceDecoding, EverySampleWithinTwoOfTheReference) {
     }
 }
 
-// The spec-free check of the conversion itself: a flat block of Y 138 with
+// Sizes that leave partial MCUs on the right and at the bottom, the
+// smallest image, and each way of subsampling the chroma, with restart
+// intervals that end on MCU boundaries inside a row and at its end.
+TEST_F(ReferenceDecoding, OddSizesAndSamplingsWithinTwoOfTheReference) {
+    struct Size {
+        int width, height;
+    } sizes[] = {{1, 1}, {7, 5}, {16, 16}, {17, 9}, {33, 2}, {2, 33}};
+    const char* options[] = {"-sample 1x1", "-sample 2x1", "-sample 1x2", "-sample 2x2",
+                             "-sample 2x2 -restart 1B", "-sample 1x2 -restart 2B",
+                             "-grayscale -restart 1"};
+    for (const Size& size : sizes) {
+        scratch->write("in.ppm", testPicture(size.width, size.height));
+        for (const char* option : options) {
+            std::string name = std::to_string(size.width) + "x" + std::to_string(size.height) +
+                               " " + option;
+            std::string planes = withAdobeSegment(encode(option), 0);
+            Decoded ours = decode(planes);
+            EXPECT_EQ(ours.messages, "") << name;
+            EXPECT_LE(largestDifference(ours.samples, reference(planes), name.c_str()), 2)
+                << name;
+        }
+    }
+}
+
+// The conversion itself, worked by hand: a flat block of Y 138 with
 // Cb and Cr at 128 + 10 (DC 80 each) converts to 138 + 1.402 * 10 = 152,
 // 138 - (0.34414 + 0.71414) * 10 = 127 and 138 + 17.72 = 156.
 TEST(DCTStream, YCbCrConvertsToRgbInFixedPoint) {
