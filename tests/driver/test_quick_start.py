@@ -1,8 +1,9 @@
-"""What a new user meets: the README's quick-start commands, run as written
-in a fresh clone of the repository (so nothing of this source tree's build
-directories is reused, and only what is committed counts), then the
-installed programs and manual pages, a staged install (DESTDIR) and the
-uninstall of both.
+"""What a new user meets: the README's quick-start commands (converting the
+sample, run as written in a fresh clone of the repository, so nothing of
+this source tree's build directories is reused and only what is committed
+counts; and running the tests, which is how this test itself runs), then
+the install the README describes, the installed programs and manual pages,
+a staged install (DESTDIR) and the uninstall of both.
 
 The clone builds the release programs once; that takes a minute or two.
 The build runs with two jobs, since the other tests run beside it."""
@@ -103,9 +104,11 @@ class QuickStartTest(unittest.TestCase):
     def test_quick_start_install_and_uninstall(self):
         with open(os.path.join(self.clone, "README.md")) as f:
             commands = quick_start_commands(f.read())
-        self.assertEqual(len(commands), 2, commands)
-        for command in commands:
-            self.shell(command)
+        self.assertEqual(commands, ["make sample", "make check"])
+        # The second command is what runs this test: CI runs it from a fresh
+        # clone of its own, so here only the first one runs.
+        self.shell(commands[0])
+        self.shell("make install PREFIX=$HOME/.local")
 
         sample = os.path.join(self.clone, "build", "sample")
         for name in ("sample.html", "sample_ind.html", "samples.html", "css/sample.html",
