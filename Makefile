@@ -1,9 +1,11 @@
 # Thin wrapper over CMake. `make` builds the release programs into build/,
-# `make sample` converts examples/sample.pdf into build/sample/, `make check`
+# `make sample` converts examples/sample.pdf into build/sample/ (frames) and
+# build/sample/css/ (the layout for today's browsers), `make check`
 # builds a sanitizer tree and runs every test, `make install` installs both
-# programs side by side (PREFIX, DESTDIR as usual). `make fuzz` builds the
-# libFuzzer programs with clang into build-fuzz/, `make fuzz-smoke` runs each
-# for FUZZ_SECONDS on its seeds and fails on any finding.
+# programs side by side with shrinkle's two other names and the manual pages
+# (PREFIX, DESTDIR as usual), `make uninstall` removes them again. `make fuzz`
+# builds the libFuzzer programs with clang into build-fuzz/, `make fuzz-smoke`
+# runs each for FUZZ_SECONDS on its seeds and fails on any finding.
 PREFIX ?= /usr/local
 DESTDIR ?=
 # At most four parallel jobs unless asked for more.
@@ -13,18 +15,21 @@ GENERATOR ?= Ninja
 
 FUZZ_SECONDS ?= 12
 
-.PHONY: all build sample check install clean fuzz fuzz-smoke
+.PHONY: all configure build sample check install uninstall clean fuzz fuzz-smoke
 
 all: build
 
-build:
+configure:
 	$(CMAKE) -S . -B build -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+
+build: configure
 	$(CMAKE) --build build -j $(JOBS)
 
 sample: build
 	rm -rf build/sample
-	mkdir -p build/sample
+	mkdir -p build/sample/css
 	build/skrivel examples/sample.pdf build/sample/sample.html
+	build/skrivel -css examples/sample.pdf build/sample/css/sample.html
 
 check:
 	$(CMAKE) -S . -B build-check -G $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
@@ -43,6 +48,9 @@ fuzz-smoke: fuzz
 
 install: build
 	DESTDIR=$(DESTDIR) $(CMAKE) --install build --prefix $(PREFIX)
+
+uninstall: configure
+	DESTDIR=$(DESTDIR) $(CMAKE) -DPREFIX=$(PREFIX) -P build/uninstall.cmake
 
 clean:
 	rm -rf build build-check build-fuzz

@@ -10,6 +10,12 @@ struct Settings {
     int showUsage = 0;
     int pdfLinksToHtml = 0;
     int complexLayout = 0;
+    // The complex layout's pieces as CSS-positioned blocks inside one block
+    // per page; implies complexLayout.
+    int cssPositions = 0;
+    // Images other than JPEG as PNG files, in every layout; implied by
+    // cssPositions.
+    int pngImages = 0;
     int ignoreImages = 0;
     int noFrames = 0;
     int useStdout = 0;

@@ -37,7 +37,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
 from flatedata import image_like, text_like  # noqa: E402
 
 # The converter's libraries; a tree has those of them it has folders for.
-LIBRARIES = ["stream", "pdf", "crypto", "base", "content", "fonts", "html"]
+LIBRARIES = ["stream", "pdf", "crypto", "base", "content", "fonts", "html", "png"]
 
 
 def build(build_dir, jobs, harness_name="flate_bench", root=ROOT):

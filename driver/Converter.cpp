@@ -45,14 +45,17 @@ const OptionSpec optionTable[] = {
     {"-help", OptFlag, &settings.showUsage, 0, "print usage information"},
     {"-p", OptFlag, &settings.pdfLinksToHtml, 0, "exchange .pdf links by .html"},
     {"-c", OptFlag, &settings.complexLayout, 0, "generate complex document"},
+    {"-css", OptFlag, &settings.cssPositions, 0, "position the complex layout with CSS"},
     {"-i", OptFlag, &settings.ignoreImages, 0, "ignore images"},
     {"-noframes", OptFlag, &settings.noFrames, 0, "generate no frames"},
     {"-stdout", OptFlag, &settings.useStdout, 0, "use standard output"},
     {"-ext", OptString, settings.imageExtension + 1, imageExtensionFieldSize,
      "set extension for images (in the Html-file) (default png)"},
-    {"-decrypt", OptFlag, &settings.decrypt, 0, "open encrypted documents whose user password is empty"},
+    {"-decrypt", OptFlag, &settings.decrypt, 0,
+     "open encrypted documents whose user password is empty"},
     {"-xrefstreams", OptFlag, &settings.xrefStreams, 0, "read cross-reference and object streams"},
     {"-unicode", OptFlag, &settings.unicode, 0, "read Type 0 fonts and ToUnicode maps"},
+    {"-png", OptFlag, &settings.pngImages, 0, "write images other than JPEG as PNG files"},
     {nullptr, OptFlag, nullptr, 0, nullptr},
 };
 
@@ -75,6 +78,10 @@ void clampScale(Settings* s) {
 }
 
 void reconcileModes(Settings* s) {
+    if (s->cssPositions) {
+        s->complexLayout = 1;
+        s->pngImages = 1;
+    }
     if (s->complexLayout) {
         s->noFrames = 0;
         s->useStdout = 0;

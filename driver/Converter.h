@@ -11,7 +11,7 @@
 #include "base/Settings.h"
 #include "driver/OptionParser.h"
 
-// The twelve rows (eleven options and the end row) over `settings`, in the
+// The seventeen rows (sixteen options and the end row) over `settings`, in the
 // order of the usage text.
 extern const OptionSpec optionTable[];
 
@@ -25,8 +25,8 @@ ByteString* deriveOutputBase(const char* pdfName, const char* htmlName);
 
 // Bounds scale to [0.5, 2.0].
 void clampScale(Settings* s);
-// Complex layout wins over the single documents; standard output means no
-// frames.
+// CSS positions mean the complex layout and PNG images; the complex layout
+// wins over the single documents; standard output means no frames.
 void reconcileModes(Settings* s);
 // First page at least 1; a last page below 1 or beyond the document's end
 // becomes the page count. A first page behind the last is left alone.

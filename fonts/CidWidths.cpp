@@ -6,7 +6,8 @@
 
 namespace {
 
-// A CID of the array: a whole number from 0 to 65535 (larger ones are cut).
+// A CID of the array: a whole number from 0 to 65535 (larger ones are cut;
+// the reader drops a group that starts past 65535).
 bool readCid(const PdfObject& o, unsigned* cid) {
     if (!o.isNumber() || o.numberValue() < 0)
         return false;
@@ -61,6 +62,9 @@ void CidWidths::readArray(const PdfObject* array, int valueCount, Table* into) {
         PdfObject second;
         unsigned cid = 0;
         bad = !readCid(*array->arrayItem(i, &first), &cid) || i + 1 >= n;
+        // A group that starts past the last CID names none: it is read and
+        // dropped, rather than cut down to the last CID.
+        bool pastLastCid = !bad && first.numberValue() > 65535;
         if (!bad && array->arrayItem(i + 1, &second)->isArray()) {
             int m = second.arrayCount();
             for (int j = 0; j + valueCount <= m && cid + j / valueCount <= 65535 && !bad && !full;
@@ -69,7 +73,7 @@ void CidWidths::readArray(const PdfObject* array, int valueCount, Table* into) {
                 range.first = range.last = cid + j / valueCount;
                 for (int k = 0; k < valueCount && !bad; ++k)
                     bad = !second.arrayNumber(j + k, &range.values[k]);
-                if (!bad)
+                if (!bad && !pastLastCid)
                     keep(range);
             }
             i += 2;
@@ -80,7 +84,7 @@ void CidWidths::readArray(const PdfObject* array, int valueCount, Table* into) {
                   i + 1 + valueCount >= n;
             for (int k = 0; k < valueCount && !bad; ++k)
                 bad = !array->arrayNumber(i + 2 + k, &range.values[k]);
-            if (!bad)
+            if (!bad && !pastLastCid)
                 keep(range);
             i += 2 + valueCount;
         }

@@ -5,7 +5,6 @@
 #include "fonts/MapEntryBudget.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -102,32 +101,27 @@ void ToUnicodeMap::add(unsigned first, unsigned last, const ByteString* destinat
 int ToUnicodeMap::lookup(unsigned code, unsigned* chars, int max) const {
     int at = index.find(code);
     const Entry* found = at >= 0 ? &entries[at] : nullptr;
-    if (!found)
+    if (!found || max < 1)
         return 0;
-    unsigned char bytes[maxDestination];
+    const unsigned char* bytes =
+        reinterpret_cast<const unsigned char*>(pool.cString()) + found->offset;
     int n = found->length;
-    memcpy(bytes, pool.cString() + found->offset, n);
-    if (found->counts) {
-        // The last unit counts up from the low code; a code whose value
-        // would pass the largest unit has no text.
-        unsigned step = code - found->first;
-        unsigned unit = n == 1 ? bytes[0] : (bytes[n - 2] << 8 | bytes[n - 1]);
-        unsigned limit = n == 1 ? 0xffu : 0xffffu;
-        if (step > limit - unit)
-            return 0;
-        unit += step;
-        if (n == 1) {
-            bytes[0] = static_cast<unsigned char>(unit);
-        } else {
-            bytes[n - 2] = static_cast<unsigned char>(unit >> 8);
-            bytes[n - 1] = static_cast<unsigned char>(unit);
-        }
-    }
-    if (n == 1) {
-        if (max < 1)
-            return 0;
+    int count = 1;
+    if (n == 1)
         chars[0] = bytes[0];
-        return 1;
-    }
-    return decodeUtf16(bytes, n, chars, max);
+    else
+        count = decodeUtf16(bytes, n, chars, max);
+    if (!found->counts || count == 0)
+        return count;
+    // The last character counts up from the low code, a character beyond
+    // FFFF (a surrogate pair) as one: the pair's low half carries into its
+    // high half. A code whose character would leave the range of its
+    // form (a byte, one unit, a pair) has no text.
+    unsigned step = code - found->first;
+    unsigned last = chars[count - 1];
+    unsigned limit = n == 1 ? 0xffu : last > 0xffff ? 0x10ffffu : 0xffffu;
+    if (step > limit - last)
+        return 0;
+    chars[count - 1] = last + step;
+    return count;
 }

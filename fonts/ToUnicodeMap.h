@@ -1,7 +1,8 @@
 // The text of a font's codes, from its ToUnicode stream: each code maps to
 // one or more Unicode characters (several for a ligature). The map holds the
 // stream's bfchar entries and both forms of its bfrange entries; a range of
-// the string form counts its destination up from the low code, an array
+// the string form counts the last character of its destination up from the
+// low code (a character beyond FFFF as one, not its low half), an array
 // range gives one destination per code. Destinations are UTF-16BE; a
 // one-byte destination is read as the character of that value.
 //

@@ -4,6 +4,7 @@
 #include "base/ErrorReport.h"
 #include "base/Settings.h"
 #include "content/GraphicsState.h"
+#include "content/RgbColor.h"
 #include "html/FrameSet.h"
 #include "html/HtmlFont.h"
 #include "html/HtmlLink.h"
@@ -36,7 +37,7 @@ HtmlOutputDev::HtmlOutputDev(const char* outputBase)
     if (baseFileName->getLength() == 0) {
         // Every output name is made from the file part: without one there is
         // nothing to write to, and the run ends here as a failed one.
-        fputs("Error : illegal output file", stdout);
+        fputs("Error : illegal output file\n", stdout);
         fflush(stdout);
         exit(1);
     }
@@ -97,8 +98,10 @@ void HtmlOutputDev::openImageLog() {
     delete logName;
 }
 
-void HtmlOutputDev::beginPage(int pageNumber, GraphicsState*) {
+void HtmlOutputDev::beginPage(int pageNumber, GraphicsState* state) {
     pageText->clear();
+    if (state)
+        pageText->setPageBox(state->getPageWidth(), state->getPageHeight());
     if (framesWanted() && indexFile.isOpen())
         FrameSet::writeIndexEntry(&indexFile, baseFileName, pageNumber, settings.complexLayout);
     selectPageDocument(pageNumber);
@@ -130,7 +133,8 @@ void HtmlOutputDev::finishPage() {
     pageText->buildMarkup();
     pageText->mergeFragments();
     if (pageFile.isOpen())
-        pageText->writePage(&pageFile, settings.complexLayout, settings.scale);
+        pageText->writePage(&pageFile, settings.complexLayout, settings.scale,
+                            settings.cssPositions);
     if (settings.complexLayout)
         closeFile(&pageFile, false);
     if (framesWanted() && indexFile.isOpen())
@@ -167,13 +171,13 @@ void HtmlOutputDev::drawCode(GraphicsState* state, double x, double y, double dx
 
 void HtmlOutputDev::drawMaskImage(GraphicsState* state, Stream* str, int width, int height,
                                   bool invert, bool inlineImage) {
-    if (!extractImage(state, str, width, height, nullptr, inlineImage))
+    if (!extractImage(state, str, width, height, nullptr, invert, inlineImage))
         OutputDev::drawMaskImage(state, str, width, height, invert, inlineImage);
 }
 
 void HtmlOutputDev::drawColorImage(GraphicsState* state, Stream* str, int width, int height,
                                    ImageColorMap* map, bool inlineImage) {
-    if (!extractImage(state, str, width, height, map, inlineImage))
+    if (!extractImage(state, str, width, height, map, false, inlineImage))
         OutputDev::drawColorImage(state, str, width, height, map, inlineImage);
 }
 
@@ -184,14 +188,16 @@ int roundedMeasure(double v) {
 }
 } // namespace
 
-// Writes the image's file and records it; a mask has no colour map. False
-// when the data was left unread: no file is wanted, or none could be made.
+// Writes the image's file and records it; a mask has no colour map, and
+// paints the samples of 1 where invert is set. False when the data was left
+// unread: no file is wanted, or none could be made.
 bool HtmlOutputDev::extractImage(GraphicsState* state, Stream* str, int width, int height,
-                                 ImageColorMap* map, bool inlineImage) {
+                                 ImageColorMap* map, bool invert, bool inlineImage) {
     if (settings.ignoreImages || !state)
         return false;
     DCTStream* jpeg = dynamic_cast<DCTStream*>(str);
-    if (!jpeg && !settings.complexLayout)
+    bool png = !jpeg && settings.pngImages;
+    if (!jpeg && !png && !settings.complexLayout)
         return false;
 
     // The unit square of image space, whichever way the matrix turns it:
@@ -213,9 +219,11 @@ bool HtmlOutputDev::extractImage(GraphicsState* state, Stream* str, int width, i
     ByteString* path = basePath->copy()->append(number);
     ByteString* htmlName = baseFileName->copy()->append(number);
     delete number;
-    if (jpeg) {
-        path->append(".jpg");
-        htmlName->append(".jpg");
+    if (jpeg || png) {
+        // A file the browser shows: the page refers to it by its own name,
+        // and nothing is left to convert.
+        path->append(jpeg ? ".jpg" : ".png");
+        htmlName->append(jpeg ? ".jpg" : ".png");
     } else {
         path->append(map ? ".ppm" : ".pbm");
         htmlName->append(settings.imageExtension);
@@ -233,10 +241,21 @@ bool HtmlOutputDev::extractImage(GraphicsState* state, Stream* str, int width, i
             ImageFiles::copyJpeg(&file, jpeg->innerStream(), inlineImage);
         } else if (map) {
             ColorRows rows(str, width, map);
-            ImageFiles::writePpm(&file, width, height, &rows);
+            if (png)
+                ImageFiles::writeColorPng(&file, width, height, &rows);
+            else
+                ImageFiles::writePpm(&file, width, height, &rows);
         } else {
             MaskRows rows(str, width);
-            ImageFiles::writePbm(&file, width, height, &rows);
+            if (png) {
+                const RgbColor* color = state->getFillColor();
+                const uint8_t fill[3] = {ColorRows::componentByte(color->r),
+                                         ColorRows::componentByte(color->g),
+                                         ColorRows::componentByte(color->b)};
+                ImageFiles::writeMaskPng(&file, width, height, &rows, invert ? 1 : 0, fill);
+            } else {
+                ImageFiles::writePbm(&file, width, height, &rows);
+            }
         }
         closeFile(&file, false);
         pageText->addImage(Image(htmlName, roundedMeasure(w0), roundedMeasure(h0),

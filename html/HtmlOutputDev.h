@@ -18,8 +18,10 @@
 // the complex layout only, each named after the base, the page's ordinal in
 // the run and the image's number in the run (B-2_5.jpg), and recorded for
 // the page's img elements; the PBM and PPM files are listed in the image
-// log. An inline image's data is always read to its end (or skipped), so
-// that the content goes on behind it.
+// log. With PNG images the masks and other images are PNG files instead, in
+// every layout, under the name the page refers to, and the log lists none.
+// An inline image's data is always read to its end (or skipped), so that
+// the content goes on behind it.
 // A link becomes an area in device units and an href: a page of this run's
 // page documents for a destination in this document, the file name (with
 // "-p" a .pdf name turned into .html, with the page as anchor) for another
@@ -83,7 +85,7 @@ private:
     void selectPageDocument(int pageNumber);
     void closeFile(HtmlFile* file, bool closeStandardOutput);
     bool extractImage(GraphicsState* state, Stream* str, int width, int height, ImageColorMap* map,
-                      bool inlineImage);
+                      bool invert, bool inlineImage);
     ByteString* targetInDocument(const LinkGoTo* action, DocCatalog* catalog) const;
     ByteString* targetInOtherFile(const LinkGoToR* action) const;
     static ByteString* fileTarget(const ByteString* fileName);

@@ -1,8 +1,10 @@
 #include "html/ImageFiles.h"
 
+#include "base/ByteString.h"
 #include "base/Memory.h"
 #include "html/HtmlFile.h"
 #include "html/ImageRows.h"
+#include "png/PngImage.h"
 #include "stream/Stream.h"
 
 #include <cstdint>
@@ -14,6 +16,20 @@ void writeSizeLine(HtmlFile* out, int width, int height) {
     char line[32];
     snprintf(line, sizeof(line), "%d %d\n", width, height);
     out->write(line);
+}
+
+// Rows into the PNG form, which writes the file whole at the end.
+template <class Rows> void writePngRows(HtmlFile* out, int height, Rows* rows, PngImage* png) {
+    uint8_t* row = static_cast<uint8_t*>(
+        checkedAlloc(static_cast<size_t>(png->rowBytes() > 0 ? png->rowBytes() : 1)));
+    for (int y = 0; y < height; ++y) {
+        rows->nextRow(row);
+        png->addRow(row);
+    }
+    checkedFree(row);
+    ByteString* file = png->finish();
+    out->write(file->cString(), file->getLength());
+    delete file;
 }
 
 template <class Rows> void writeRows(HtmlFile* out, int height, Rows* rows) {
@@ -63,6 +79,17 @@ void ImageFiles::writePpm(HtmlFile* out, int width, int height, ColorRows* rows)
     writeSizeLine(out, width, height);
     out->write("255\n");
     writeRows(out, height, rows);
+}
+
+void ImageFiles::writeColorPng(HtmlFile* out, int width, int height, ColorRows* rows) {
+    PngImage png(width, height);
+    writePngRows(out, height, rows, &png);
+}
+
+void ImageFiles::writeMaskPng(HtmlFile* out, int width, int height, MaskRows* rows,
+                              int paintedSample, const uint8_t fill[3]) {
+    PngImage png(width, height, paintedSample, fill);
+    writePngRows(out, height, rows, &png);
 }
 
 // Where JPEG data ends is found by walking it: each marker (0xFF, any fill

@@ -29,10 +29,8 @@ ColorRows::~ColorRows() {
     checkedFree(pixel);
 }
 
-namespace {
-// A component from 0 to 1 as a byte: times 255, plus 0.5, fraction dropped;
-// a colour map may hand out values beyond the range, which stick to its ends.
-uint8_t componentByte(double v) {
+// A colour map may hand out values beyond the range.
+uint8_t ColorRows::componentByte(double v) {
     double b = v * 255 + 0.5;
     if (!(b > 0))
         return 0;
@@ -40,7 +38,6 @@ uint8_t componentByte(double v) {
         return 255;
     return static_cast<uint8_t>(b);
 }
-} // namespace
 
 void ColorRows::nextRow(uint8_t* rgb) {
     for (int x = 0; x < width; ++x) {

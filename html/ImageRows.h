@@ -41,6 +41,10 @@ public:
     int rowBytes() const { return 3 * width; }
     void nextRow(uint8_t* rgb);
 
+    // A component from 0 to 1 as a byte: times 255, plus 0.5, fraction
+    // dropped; values beyond the range stick to its ends.
+    static uint8_t componentByte(double v);
+
 private:
     ImageSampleReader reader;
     ImageColorMap* map;

@@ -33,3 +33,27 @@ void PageDocument::writePageStart(HtmlFile* out, int n, bool complexLayout, bool
 void PageDocument::writeRunEnd(HtmlFile* out) {
     out->write("</body>\n</html>\n");
 }
+
+void PageDocument::writePlacementStart(HtmlFile* out, int top, int left, bool cssPositions) {
+    out->write(cssPositions ? "<div style=\"position:absolute;top:" : "<layer top=");
+    out->writeNumber(top);
+    out->write(cssPositions ? "px;left:" : " left=");
+    out->writeNumber(left);
+    out->write(cssPositions ? "px\">" : ">");
+}
+
+void PageDocument::writePlacementEnd(HtmlFile* out, bool cssPositions) {
+    out->write(cssPositions ? "</div>\n" : "</layer>\n");
+}
+
+void PageDocument::writePageBlockStart(HtmlFile* out, int width, int height) {
+    out->write("<div style=\"position:relative;width:");
+    out->writeNumber(width);
+    out->write("px;height:");
+    out->writeNumber(height);
+    out->write("px\">\n");
+}
+
+void PageDocument::writePageBlockEnd(HtmlFile* out) {
+    out->write("</div>\n");
+}

@@ -4,6 +4,13 @@
 // heading per page; in the complex layout every page has a document of its
 // own, named with the page number, whose style sheet and body PageText
 // writes. The device opens and closes the documents.
+//
+// A piece of the complex layout (a text fragment or an image) is placed in a
+// layer at its pixel position. Layers are understood by no browser of today,
+// so with CSS positions the piece is an absolutely positioned block instead,
+// and the page's pieces sit inside one relatively positioned block of the
+// page's size: the pieces keep their positions, and the page takes up its
+// room in the flow of the document.
 #pragma once
 
 class ByteString;
@@ -22,4 +29,12 @@ public:
     static void writePageStart(HtmlFile* out, int n, bool complexLayout, bool firstOfRun);
     // The end of the single document of the simple layout.
     static void writeRunEnd(HtmlFile* out);
+
+    // The opening and the end of a piece placed at (top, left) in pixels.
+    static void writePlacementStart(HtmlFile* out, int top, int left, bool cssPositions);
+    static void writePlacementEnd(HtmlFile* out, bool cssPositions);
+    // The block of a page of width x height pixels around its pieces (CSS
+    // positions only).
+    static void writePageBlockStart(HtmlFile* out, int width, int height);
+    static void writePageBlockEnd(HtmlFile* out);
 };

@@ -6,6 +6,7 @@
 #include "html/HtmlEscape.h"
 #include "html/HtmlFile.h"
 #include "html/Latin1Text.h"
+#include "html/PageDocument.h"
 #include "html/PageLinks.h"
 #include "html/StateFont.h"
 #include "html/Truncate.h"
@@ -46,6 +47,7 @@ bool anyShown(const unsigned* chars, int count) {
 PageText::PageText()
     : current(nullptr), first(nullptr), last(nullptr), fonts(new FontList()),
       images(new GVector<Image>()), links(new PageLinks()), pageWidth(0), pageHeight(0),
+      hasPageBox(false), pageBoxWidth(0), pageBoxHeight(0),
       fragmentCount(0), fragmentsDropped(false) {}
 
 PageText::~PageText() {
@@ -136,6 +138,12 @@ void PageText::learnPageSize(double width, double height) {
     pageHeight = truncatedInt(height);
 }
 
+void PageText::setPageBox(double width, double height) {
+    hasPageBox = true;
+    pageBoxWidth = width;
+    pageBoxHeight = height;
+}
+
 bool PageText::isJumpAhead(double x) const {
     int n = current ? current->getLength() : 0;
     if (n < 1)
@@ -202,13 +210,20 @@ void PageText::mergeFragments() {
     }
 }
 
-void PageText::writePage(HtmlFile* out, bool complexLayout, double scale) const {
+void PageText::writePage(HtmlFile* out, bool complexLayout, double scale, bool cssPositions) const {
+    cssPositions = cssPositions && complexLayout;
     if (complexLayout)
         writeStyleSheet(out, scale);
+    if (cssPositions)
+        PageDocument::writePageBlockStart(
+            out, pixelPosition(hasPageBox ? pageBoxWidth : pageWidth, scale),
+            pixelPosition(hasPageBox ? pageBoxHeight : pageHeight, scale));
     for (const Image& image : *images)
-        writeImage(out, image, complexLayout, scale);
+        writeImage(out, image, complexLayout, scale, cssPositions);
     for (const TextFragment* f = first; f; f = f->next)
-        writeFragment(out, f, complexLayout, scale);
+        writeFragment(out, f, complexLayout, scale, cssPositions);
+    if (cssPositions)
+        PageDocument::writePageBlockEnd(out);
     if (complexLayout)
         out->write("</body>\n</html>\n");
 }
@@ -233,18 +248,15 @@ void PageText::writeStyleSheet(HtmlFile* out, double scale) const {
     out->write("<div class=\"pg\"></div>\n");
 }
 
-void PageText::writeFragment(HtmlFile* out, const TextFragment* f, bool complexLayout,
-                             double scale) const {
+void PageText::writeFragment(HtmlFile* out, const TextFragment* f, bool complexLayout, double scale,
+                             bool cssPositions) const {
     if (!complexLayout) {
         out->write(f->getMarkup());
         out->write("<br>\n");
         return;
     }
-    out->write("<layer top=");
-    out->writeNumber(pixelPosition(f->yMin, scale));
-    out->write(" left=");
-    out->writeNumber(pixelPosition(f->xMin, scale));
-    out->write(">");
+    PageDocument::writePlacementStart(out, pixelPosition(f->yMin, scale),
+                                      pixelPosition(f->xMin, scale), cssPositions);
     if (f->fontIndex != TextFragment::noFont) {
         ByteString* span = fonts->wrapInStyle(f->fontIndex, f->getMarkup());
         out->write(span);
@@ -252,27 +264,24 @@ void PageText::writeFragment(HtmlFile* out, const TextFragment* f, bool complexL
     } else {
         out->write(f->getMarkup());
     }
-    out->write("</layer>\n");
+    PageDocument::writePlacementEnd(out, cssPositions);
 }
 
 // Images come before the text, each in its layer in the complex layout and
 // on a line of its own otherwise; an image inside a link area is the
 // anchor's content.
-void PageText::writeImage(HtmlFile* out, const Image& image, bool complexLayout,
-                          double scale) const {
+void PageText::writeImage(HtmlFile* out, const Image& image, bool complexLayout, double scale,
+                          bool cssPositions) const {
     ByteString* tag = image.imageTag();
     int link = links->findLink(image.getX(), image.getY(), image.getX() + image.getWidth(),
                                image.getY() + image.getHeight());
     if (link != PageLinks::none)
         tag = links->linkAt(link).wrap(tag);
     if (complexLayout) {
-        out->write("<layer top=");
-        out->writeNumber(pixelPosition(image.getY(), scale));
-        out->write(" left=");
-        out->writeNumber(pixelPosition(image.getX(), scale));
-        out->write(">");
+        PageDocument::writePlacementStart(out, pixelPosition(image.getY(), scale),
+                                          pixelPosition(image.getX(), scale), cssPositions);
         out->write(tag);
-        out->write("</layer>\n");
+        PageDocument::writePlacementEnd(out, cssPositions);
     } else {
         out->write(tag);
         out->write("<br>\n");

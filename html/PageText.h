@@ -58,6 +58,10 @@ public:
                          double green, double blue, bool hexGlyphNames);
     // Takes the page size (fractions dropped) unless one was learned before.
     void learnPageSize(double width, double height);
+    // The size of the page being collected, in device units, given as it
+    // begins; with CSS positions the page's block has this size. Until a
+    // page gives one, the size learned for the run serves.
+    void setPageBox(double width, double height);
     // True when a character at device x leaves a gap behind the current
     // fragment wider than a tenth of its height; backward jumps never split.
     bool isJumpAhead(double x) const;
@@ -74,8 +78,10 @@ public:
     void mergeFragments();
     // The page's content: in the complex layout with its style sheet and each
     // fragment placed at its position (scale turns device units to pixels),
-    // otherwise one line per fragment.
-    void writePage(HtmlFile* out, bool complexLayout, double scale) const;
+    // as a layer or, with cssPositions, as a CSS-positioned block inside the
+    // page's block; otherwise one line per fragment.
+    void writePage(HtmlFile* out, bool complexLayout, double scale,
+                   bool cssPositions = false) const;
     void clear();
 
     const TextFragment* firstFragment() const { return first; }
@@ -89,9 +95,10 @@ public:
 private:
     void deleteFragments();
     void writeStyleSheet(HtmlFile* out, double scale) const;
-    void writeFragment(HtmlFile* out, const TextFragment* f, bool complexLayout,
-                       double scale) const;
-    void writeImage(HtmlFile* out, const Image& image, bool complexLayout, double scale) const;
+    void writeFragment(HtmlFile* out, const TextFragment* f, bool complexLayout, double scale,
+                       bool cssPositions) const;
+    void writeImage(HtmlFile* out, const Image& image, bool complexLayout, double scale,
+                    bool cssPositions) const;
 
     TextFragment* current;
     TextFragment* first;
@@ -101,6 +108,9 @@ private:
     PageLinks* links;
     int pageWidth;
     int pageHeight;
+    bool hasPageBox;
+    double pageBoxWidth;
+    double pageBoxHeight;
     // Fragments kept on this page; once maxFragmentsPerPage are kept, the
     // rest of the page's text is dropped, which is reported once.
     int fragmentCount;

@@ -119,7 +119,7 @@ int Shrinkle::run() {
     if (options.files.empty())
         filterStandardStreams();
     for (const std::string& name : options.files)
-        processName(name);
+        processName(name, true);
     return failed ? 1 : exitStatus;
 }
 
@@ -146,7 +146,11 @@ void Shrinkle::filterStandardStreams() {
         fprintf(stderr, "\n");
 }
 
-void Shrinkle::processName(std::string name) {
+// A named input that is skipped (a directory without -r, a name without
+// ".Z" to expand) is a failure of the run, and says why unless -q was asked
+// for: otherwise the quiet default would hide why nothing happened. An entry
+// met in a walk is skipped silently unless -v.
+void Shrinkle::processName(std::string name, bool named) {
     if (name.size() > longestName) {
         printSystemError(name.c_str(), ENAMETOOLONG);
         fail();
@@ -170,8 +174,8 @@ void Shrinkle::processName(std::string name) {
     if (S_ISDIR(status.st_mode)) {
         if (options.recursive)
             walkDirectory(name);
-        else if (!options.quiet)
-            fprintf(stderr, "%s is a directory -- ignored\n", name.c_str());
+        else
+            failSkippedInput("%s is a directory -- ignored\n", name);
         return;
     }
     if (!S_ISREG(status.st_mode)) {
@@ -179,7 +183,7 @@ void Shrinkle::processName(std::string name) {
         return;
     }
     exitStatus = 0;
-    processRegularFile(name, status);
+    processRegularFile(name, status, named);
 }
 
 // Subdirectories are walked too. A joined name that would leave no room for
@@ -198,7 +202,7 @@ void Shrinkle::walkDirectory(const std::string& name) {
             fprintf(stderr, "Pathname too long: %s/%s\n", name.c_str(), entry->d_name);
             continue;
         }
-        processName(name + "/" + entry->d_name);
+        processName(name + "/" + entry->d_name, false);
     }
     closedir(dir);
 }
@@ -227,9 +231,11 @@ bool Shrinkle::openCompressInput(const std::string& name, const struct stat& sta
     return openInput(name, fd);
 }
 
-bool Shrinkle::openExpandInput(const std::string& name, int* fd) {
+bool Shrinkle::openExpandInput(const std::string& name, int* fd, bool named) {
     if (!options.toStdout && !hasZSuffix(name)) {
-        if (!options.quiet)
+        if (named)
+            failSkippedInput("%s - no .Z suffix\n", name);
+        else if (!options.quiet)
             fprintf(stderr, "%s - no .Z suffix\n", name.c_str());
         return false;
     }
@@ -261,10 +267,17 @@ bool Shrinkle::readFileHeader(const std::string& name, ByteSource& in) {
     return true;
 }
 
-void Shrinkle::processRegularFile(const std::string& name, const struct stat& status) {
+// The messages are the program's own formats, each with one %s for the name.
+void Shrinkle::failSkippedInput(const char* format, const std::string& name) {
+    if (!options.quietAsked)
+        fprintf(stderr, format, name.c_str());
+    fail();
+}
+
+void Shrinkle::processRegularFile(const std::string& name, const struct stat& status, bool named) {
     int inFd = -1;
-    bool opened =
-        options.expand ? openExpandInput(name, &inFd) : openCompressInput(name, status, &inFd);
+    bool opened = options.expand ? openExpandInput(name, &inFd, named)
+                                 : openCompressInput(name, status, &inFd);
     if (!opened)
         return;
     FdSource in(inFd);
@@ -278,7 +291,8 @@ void Shrinkle::processRegularFile(const std::string& name, const struct stat& st
         outName = hasZSuffix(name) ? name.substr(0, name.size() - 2) : name;
     setOutputName(outName);
 
-    if (!options.overwrite && !options.toStdout && !mayReplaceOutput(outName)) {
+    bool replace = options.overwrite;
+    if (!options.overwrite && !options.toStdout && !mayReplaceOutput(outName, &replace)) {
         fprintf(stderr, "\tnot overwritten\n");
         installInterruptAction();
         close(inFd);
@@ -291,7 +305,7 @@ void Shrinkle::processRegularFile(const std::string& name, const struct stat& st
         close(inFd);
         return;
     }
-    int outFd = createOutput(outName);
+    int outFd = createOutput(outName, replace);
     if (outFd < 0) {
         close(inFd);
         return;
@@ -306,8 +320,8 @@ void Shrinkle::processRegularFile(const std::string& name, const struct stat& st
 }
 
 // True when the output name is free, or the user at the terminal agreed to
-// replace what is there; the old file is then removed.
-bool Shrinkle::mayReplaceOutput(const std::string& outputName) {
+// replace what is there (*replace is then set).
+bool Shrinkle::mayReplaceOutput(const std::string& outputName, bool* replace) {
     struct stat existing;
     if (lstat(outputName.c_str(), &existing) != 0)
         return true;
@@ -317,15 +331,20 @@ bool Shrinkle::mayReplaceOutput(const std::string& outputName) {
         answer = askOverwrite();
     if (answer != 'y')
         return false;
-    unlink(outputName.c_str());
+    *replace = true;
     return true;
 }
 
 // The output is created afresh, owner-only, never through a link left at
-// its name; it gets the input's permission bits once complete.
-int Shrinkle::createOutput(const std::string& outputName) {
-    if (options.overwrite)
-        unlink(outputName.c_str());
+// its name; it gets the input's permission bits once complete. When the old
+// output cannot be removed (it is a directory, say), that is what the user
+// needs to hear: the creation would only find the name taken.
+int Shrinkle::createOutput(const std::string& outputName, bool replace) {
+    if (replace && unlink(outputName.c_str()) != 0 && errno != ENOENT) {
+        printSystemError(outputName.c_str(), errno);
+        fail();
+        return -1;
+    }
     writingOutput = 1;
     int fd = open(outputName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {

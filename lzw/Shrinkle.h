@@ -3,8 +3,9 @@
 // compressed or expanded form (permission bits and times carried over), or
 // written to standard output under -c. The run keeps the exit status: 0, or
 // 2 when the last file compressed did not get smaller; any file that could
-// not be read, checked or written makes the status 1 for good. Write errors
-// and corrupt input end the process at once, removing a half-written output.
+// not be read, checked or written, and any named input that was skipped,
+// makes the status 1 for good. Write errors and corrupt input end the
+// process at once, removing a half-written output.
 #pragma once
 
 #include <string>
@@ -27,15 +28,17 @@ public:
 
 private:
     void filterStandardStreams();
-    void processName(std::string name);
+    // named: the name came from the command line, not from a walk.
+    void processName(std::string name, bool named);
+    void failSkippedInput(const char* format, const std::string& name);
     void walkDirectory(const std::string& name);
-    void processRegularFile(const std::string& name, const struct stat& status);
+    void processRegularFile(const std::string& name, const struct stat& status, bool named);
     bool openCompressInput(const std::string& name, const struct stat& status, int* fd);
-    bool openExpandInput(const std::string& name, int* fd);
+    bool openExpandInput(const std::string& name, int* fd, bool named);
     bool openInput(const std::string& name, int* fd);
     bool readFileHeader(const std::string& name, ByteSource& in);
-    bool mayReplaceOutput(const std::string& outputName);
-    int createOutput(const std::string& outputName);
+    bool mayReplaceOutput(const std::string& outputName, bool* replace);
+    int createOutput(const std::string& outputName, bool replace);
     void runEngine(ByteSource& in, int outFd, const struct stat* status);
     void completeOutput(const std::string& inputName, int outFd, const struct stat& status);
     void fail() { failed = true; }

@@ -76,9 +76,11 @@ ParseOutcome parseArguments(int argc, char** argv, ShrinkleOptions* options, cha
                 break;
             case 'v':
                 options->quiet = false;
+                options->quietAsked = false;
                 break;
             case 'q':
                 options->quiet = true;
+                options->quietAsked = true;
                 break;
             case 'n':
                 options->noHeader = true;

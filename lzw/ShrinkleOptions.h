@@ -10,6 +10,9 @@ struct ShrinkleOptions {
     bool expand = false;
     bool toStdout = false;
     bool quiet = true;
+    // The last of -q and -v on the command line was -q: even the messages
+    // about a named input that was skipped stay unsaid.
+    bool quietAsked = false;
     bool overwrite = false;
     bool force = false;
     bool recursive = false;

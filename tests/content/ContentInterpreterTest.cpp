@@ -7,6 +7,8 @@
 #include "pdf/InheritableAttributes.h"
 #include "pdf/PdfDict.h"
 #include "pdf/XrefTable.h"
+#include "stream/Stream.h"
+#include "support/HexText.h"
 #include "support/OpenedPdf.h"
 #include "support/PdfBytes.h"
 #include "support/RecordingDevice.h"
@@ -554,6 +556,99 @@ TEST(ContentInterpreter, InlineImages) {
     PageRun wide("BI /W 1 /H 1 /BPC 32 /CS /G ID xxxx EI");
     EXPECT_EQ(wide.messages, "Error: Bad image parameters\n");
     EXPECT_EQ(wide.device.count("drawColorImage"), 0);
+}
+
+namespace {
+
+// Records the bytes of each inline colour image it is given, read as a
+// device that extracts the image would read them.
+class ImageBytesDevice : public TracingDevice {
+public:
+    using TracingDevice::TracingDevice;
+    void drawColorImage(GraphicsState*, Stream* str, int width, int height, ImageColorMap*,
+                        bool) override {
+        std::vector<uint8_t> bytes(static_cast<size_t>(width) * height);
+        str->restart();
+        int got = str->read(bytes.data(), static_cast<int>(bytes.size()));
+        calls.push_back("drawColorImage " + toHex(bytes.data(), static_cast<size_t>(got)));
+    }
+};
+
+// The drawing and the messages of a page whose Contents array holds one
+// stream per piece, each with the dictionary entries given.
+std::string contentsArrayRun(const std::vector<std::string>& pieces, const std::string& entries,
+                             bool hexEncoded) {
+    PdfBytes file;
+    file.add(1, "<< /Type /Catalog >>");
+    file.add(2, standardResources);
+    file.add(3, courierFont);
+    std::string array = "[";
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        int num = static_cast<int>(i) + 5;
+        array += std::to_string(num) + " 0 R ";
+        std::string data = pieces[i];
+        if (hexEncoded)
+            data = toHex(reinterpret_cast<const uint8_t*>(data.data()), data.size()) + ">";
+        file.add(num, streamObject(entries, data));
+    }
+    file.add(4, array + "]");
+    file.finish("/Size " + std::to_string(pieces.size() + 5) + " /Root 1 0 R");
+    OpenedTable opened(file.data);
+    PdfObject res, contents;
+    opened.table->loadObject(2, 0, &res);
+    opened.table->loadObject(4, 0, &contents);
+    ImageBytesDevice device(0, true, true);
+    testing::internal::CaptureStderr();
+    ContentInterpreter* interpreter =
+        new ContentInterpreter(&device, 1, res.dictValue(), 72, letterPage, nullptr, 0);
+    interpreter->runContent(&contents);
+    delete interpreter;
+    std::string messages = withoutPositions(testing::internal::GetCapturedStderr());
+    return device.only({"drawColorImage", "drawCharacter", "strokePath"}) + "\n" + messages;
+}
+
+} // namespace
+
+// A page's content may be cut into streams anywhere but between the inline
+// image's ID and its EI: tokens join across the cut, and the image bytes
+// (holding an "EI" of their own and a byte of every kind) are the ones
+// behind ID however the streams are read, also through the image's own
+// filter, which must not read past its data.
+TEST(ContentInterpreter, InlineImageDataAcrossContentStreams) {
+    struct Row {
+        const char* name;
+        const char* filter;
+        std::string data;
+    } rows[] = {
+        {"raw", "", std::string("\0EI\xff\r%", 6)},
+        {"hex", "/F /AHx ", "004549ff0d25>"},
+        {"flate", "/F /Fl ",
+         std::string("\x78\x9c\x63\x70\xf5\xfc\xcf\xab\x0a\x00\x05\xbf\x01\xc0", 14)},
+    };
+    for (const Row& row : rows) {
+        const std::string before =
+            std::string("BT /F1 10 Tf (ab) Tj ET BI /W 6 /H 1 /BPC 8 /CS /G ") + row.filter + "ID ";
+        const std::string content = before + row.data + " EI 0 0 m 1 1 l S BT (c) Tj ET";
+        const size_t dataStart = before.size();
+        const size_t afterEI = content.find(" EI ", dataStart + row.data.size()) + 3;
+        for (bool hex : {false, true}) {
+            const std::string entries = hex ? "/Filter /ASCIIHexDecode" : "";
+            std::string whole = contentsArrayRun({content}, entries, hex);
+            EXPECT_EQ(whole, "drawCharacter a 0 0 6 0, drawCharacter b 6 0 6 0, drawColorImage "
+                             "004549ff0d25, strokePath (0,0)(1,1), drawCharacter c 0 0 6 0\n")
+                << row.name;
+            for (size_t cut = 0; cut <= content.size(); ++cut) {
+                // A cut in the separator, the data or before EI leaves the
+                // data in two streams: the image reads only the first.
+                if (cut >= dataStart && cut < afterEI)
+                    continue;
+                EXPECT_EQ(
+                    contentsArrayRun({content.substr(0, cut), content.substr(cut)}, entries, hex),
+                    whole)
+                    << row.name << " cut at " << cut << (hex ? " (hex)" : "");
+            }
+        }
+    }
 }
 
 TEST(ContentInterpreter, ImageXObjects) {

@@ -18,13 +18,15 @@ TEST(Converter, UsageText) {
               "  -help                : print usage information\n"
               "  -p                   : exchange .pdf links by .html\n"
               "  -c                   : generate complex document\n"
+              "  -css                 : position the complex layout with CSS\n"
               "  -i                   : ignore images\n"
               "  -noframes            : generate no frames\n"
               "  -stdout              : use standard output\n"
               "  -ext <string>        : set extension for images (in the Html-file) (default png)\n"
               "  -decrypt             : open encrypted documents whose user password is empty\n"
               "  -xrefstreams         : read cross-reference and object streams\n"
-              "  -unicode             : read Type 0 fonts and ToUnicode maps\n");
+              "  -unicode             : read Type 0 fonts and ToUnicode maps\n"
+              "  -png                 : write images other than JPEG as PNG files\n");
 }
 
 TEST(Converter, ExtensionFillsTheFieldBehindTheDot) {
@@ -72,25 +74,54 @@ TEST(Converter, ScaleClamp) {
 TEST(Converter, ModeReconciliation) {
     struct Row {
         const char* name;
-        int complexIn, noFramesIn, stdoutIn;
+        int complexIn, noFramesIn, stdoutIn, cssIn;
         int complexOut, noFramesOut, stdoutOut;
     } rows[] = {
-        {"defaults", 0, 0, 0, 0, 0, 0},
-        {"complex with stdout keeps frames", 1, 0, 1, 1, 0, 0},
-        {"complex clears noframes", 1, 1, 0, 1, 0, 0},
-        {"stdout alone has no frames", 0, 0, 1, 0, 1, 1},
-        {"noframes alone", 0, 1, 0, 0, 1, 0},
-        {"all three", 1, 1, 1, 1, 0, 0},
+        {"defaults", 0, 0, 0, 0, 0, 0, 0},
+        {"complex with stdout keeps frames", 1, 0, 1, 0, 1, 0, 0},
+        {"complex clears noframes", 1, 1, 0, 0, 1, 0, 0},
+        {"stdout alone has no frames", 0, 0, 1, 0, 0, 1, 1},
+        {"noframes alone", 0, 1, 0, 0, 0, 1, 0},
+        {"all three", 1, 1, 1, 0, 1, 0, 0},
+        {"css implies complex", 0, 0, 0, 1, 1, 0, 0},
+        {"css wins over stdout and noframes", 0, 1, 1, 1, 1, 0, 0},
     };
     for (const Row& row : rows) {
         Settings s;
         s.complexLayout = row.complexIn;
         s.noFrames = row.noFramesIn;
         s.useStdout = row.stdoutIn;
+        s.cssPositions = row.cssIn;
         reconcileModes(&s);
         EXPECT_EQ(s.complexLayout, row.complexOut) << row.name;
         EXPECT_EQ(s.noFrames, row.noFramesOut) << row.name;
         EXPECT_EQ(s.useStdout, row.stdoutOut) << row.name;
+        EXPECT_EQ(s.cssPositions, row.cssIn) << row.name;
+    }
+}
+
+// PNG images go with every layout; CSS positions bring them along.
+TEST(Converter, ModeReconciliationOfPngImages) {
+    struct Row {
+        const char* name;
+        int complexIn, stdoutIn, cssIn, pngIn;
+        int complexOut, pngOut;
+    } rows[] = {
+        {"png alone keeps the simple layout", 0, 0, 0, 1, 0, 1},
+        {"png with stdout", 0, 1, 0, 1, 0, 1},
+        {"png with complex", 1, 0, 0, 1, 1, 1},
+        {"css implies png", 0, 0, 1, 0, 1, 1},
+        {"complex alone has none", 1, 0, 0, 0, 1, 0},
+    };
+    for (const Row& row : rows) {
+        Settings s;
+        s.complexLayout = row.complexIn;
+        s.useStdout = row.stdoutIn;
+        s.cssPositions = row.cssIn;
+        s.pngImages = row.pngIn;
+        reconcileModes(&s);
+        EXPECT_EQ(s.complexLayout, row.complexOut) << row.name;
+        EXPECT_EQ(s.pngImages, row.pngOut) << row.name;
     }
 }
 

@@ -17,6 +17,7 @@ USAGE = (
     b"  -help                : print usage information\n"
     b"  -p                   : exchange .pdf links by .html\n"
     b"  -c                   : generate complex document\n"
+    b"  -css                 : position the complex layout with CSS\n"
     b"  -i                   : ignore images\n"
     b"  -noframes            : generate no frames\n"
     b"  -stdout              : use standard output\n"
@@ -24,6 +25,7 @@ USAGE = (
     b"  -decrypt             : open encrypted documents whose user password is empty\n"
     b"  -xrefstreams         : read cross-reference and object streams\n"
     b"  -unicode             : read Type 0 fonts and ToUnicode maps\n"
+    b"  -png                 : write images other than JPEG as PNG files\n"
 )
 
 ONE_PAGE = simple_pdf([b"BT /F1 12 Tf 72 720 Td (Hello) Tj ET"], fonts={"F1": "Helvetica"})

@@ -82,10 +82,12 @@ const char* const everyForm = "/CIDInit /ProcSet findresource begin 12 dict begi
                               "<0012> <41>\n"       // one byte: itself
                               "<0013> <D800>\n"     // an unpaired surrogate stays as it is
                               "endbfchar\n"
-                              "3 beginbfrange\n"
+                              "5 beginbfrange\n"
                               "<0020> <0022> <0061>\n" // a b c
                               "<0030> <0032> [<4E2D> <6587> <0066006C>]\n"
-                              "<00FE> <0101> <FFFE>\n" // counts up to FFFF and no further
+                              "<00FE> <0101> <FFFE>\n"         // counts up to FFFF and no further
+                              "<0040> <0042> <0041D83DDFFE>\n" // a pair counts as one
+                              "<0050> <0051> <DBFFDFFF>\n"     // up to 10FFFF
                               "endbfrange\n"
                               "endcmap CMapName currentdict /CMap defineresource pop end end\n";
 
@@ -98,10 +100,12 @@ TEST(ToUnicodeMap, EveryFormOfEntry) {
         unsigned code;
         const char* chars;
     } rows[] = {
-        {0x03, "20"},   {0x10, "66 66"}, {0x11, "1F600"}, {0x12, "41"},
-        {0x13, "D800"}, {0x20, "61"},    {0x22, "63"},    {0x23, ""},
-        {0x30, "4E2D"}, {0x31, "6587"},  {0x32, "66 6C"}, {0x33, ""},
-        {0xFE, "FFFE"}, {0xFF, "FFFF"},  {0x100, ""},     {0x04, ""},
+        {0x03, "20"},       {0x10, "66 66"},    {0x11, "1F600"},    {0x12, "41"},
+        {0x13, "D800"},     {0x20, "61"},       {0x22, "63"},       {0x23, ""},
+        {0x30, "4E2D"},     {0x31, "6587"},     {0x32, "66 6C"},    {0x33, ""},
+        {0xFE, "FFFE"},     {0xFF, "FFFF"},     {0x100, ""},        {0x04, ""},
+        {0x40, "41 1F7FE"}, {0x41, "41 1F7FF"}, {0x42, "41 1F800"}, {0x50, "10FFFF"},
+        {0x51, ""},
     };
     for (const Row& row : rows) {
         unsigned chars[ToUnicodeMap::maxChars];
@@ -397,6 +401,11 @@ TEST(CidWidths, BothFormsDefaultsAndBadArrays) {
          "[0 2147483647 400]",
          "null",
          {{0, 400}, {65535, 400}},
+         ""},
+        {"groups past the last CID name none",
+         "[65535 [250] 70000 [500 600] 65536 70000 300]",
+         "null",
+         {{65535, 250}, {0, 1000}},
          ""},
         {"a short range group",
          "[3 4]",

@@ -90,7 +90,11 @@ TEST(PageDocument, SimpleLayoutOfTwoPages) {
               "<b>a&amp;b</b><br>\n<br>\n<a name=5><b>Page 5</b></a><br><br></body>\n</html>\n");
 }
 
-TEST(PageDocument, ComplexLayoutPage) {
+namespace {
+
+// One page of the complex layout: two fonts, a fragment placed off the left
+// edge, and one without a font; the document's text.
+std::string complexPage(bool cssPositions) {
     ScaleGuard scale(1.6);
     ScratchDocument doc;
     PageText page;
@@ -103,18 +107,70 @@ TEST(PageDocument, ComplexLayoutPage) {
     page.endFragment();
     page.buildMarkup();
     page.mergeFragments();
-    page.writePage(doc.out(), true, 1.6);
-    EXPECT_EQ(doc.contents(),
-              "<html>\n<head>\n<title></title>\n<style type=\"text/css\">\n<!--\n"
-              ".pg{position:absolute;top:0px;left:0px;height:1482;width:1047;}\n\n"
-              ".ft0{font-size:18px;font-family:Times;color:#000000;}\n"
-              ".ft1{font-size:15px;font-family:Courier;color:#000000;}\n"
-              "-->\n</style>\n</head>\n<body bgcolor=#FFFFFF vlink=blue link=blue>\n"
-              "<div class=\"pg\"></div>\n"
-              "<layer top=129 left=160><span class=\"ft0\">Hi</span></layer>\n"
-              "<layer top=305 left=-15><span class=\"ft1\"><b>&lt;x&gt;</b></span></layer>\n"
-              "<layer top=462 left=80>a</layer>\n"
-              "</body>\n</html>\n");
+    page.writePage(doc.out(), true, 1.6, cssPositions);
+    return doc.contents();
+}
+
+const char complexPageHead[] =
+    "<html>\n<head>\n<title></title>\n<style type=\"text/css\">\n<!--\n"
+    ".pg{position:absolute;top:0px;left:0px;height:1482;width:1047;}\n\n"
+    ".ft0{font-size:18px;font-family:Times;color:#000000;}\n"
+    ".ft1{font-size:15px;font-family:Courier;color:#000000;}\n"
+    "-->\n</style>\n</head>\n<body bgcolor=#FFFFFF vlink=blue link=blue>\n"
+    "<div class=\"pg\"></div>\n";
+
+} // namespace
+
+TEST(PageDocument, ComplexLayoutPage) {
+    EXPECT_EQ(complexPage(false),
+              std::string(complexPageHead) +
+                  "<layer top=129 left=160><span class=\"ft0\">Hi</span></layer>\n"
+                  "<layer top=305 left=-15><span class=\"ft1\"><b>&lt;x&gt;</b></span></layer>\n"
+                  "<layer top=462 left=80>a</layer>\n"
+                  "</body>\n</html>\n");
+}
+
+// The same pieces at the same positions, as blocks inside the page's block
+// of 595 x 842 units at scale 1.6.
+TEST(PageDocument, CssPositionedPage) {
+    EXPECT_EQ(complexPage(true),
+              std::string(complexPageHead) +
+                  "<div style=\"position:relative;width:952px;height:1347px\">\n"
+                  "<div style=\"position:absolute;top:129px;left:160px\">"
+                  "<span class=\"ft0\">Hi</span></div>\n"
+                  "<div style=\"position:absolute;top:305px;left:-15px\">"
+                  "<span class=\"ft1\"><b>&lt;x&gt;</b></span></div>\n"
+                  "<div style=\"position:absolute;top:462px;left:80px\">a</div>\n"
+                  "</div>\n"
+                  "</body>\n</html>\n");
+}
+
+// The run learns its page size from its first text; the page's block takes
+// the size of its own page, a landscape one among portrait pages say.
+TEST(PageDocument, CssPageBlockHasItsOwnPagesSize) {
+    ScratchDocument doc;
+    PageText page;
+    page.learnPageSize(595, 842);
+    page.setPageBox(842, 595);
+    showLetters(&page, "Helvetica", 100, 92, 12, "Hi");
+    page.buildMarkup();
+    page.writePage(doc.out(), true, 1.6, true);
+    EXPECT_NE(doc.contents().find("<div class=\"pg\"></div>\n"
+                                  "<div style=\"position:relative;width:1347px;height:952px\">\n"),
+              std::string::npos)
+        << doc.contents();
+    EXPECT_NE(
+        doc.contents().find(".pg{position:absolute;top:0px;left:0px;height:1482;width:1047;}"),
+        std::string::npos);
+}
+
+TEST(PageDocument, CssPositionsNeedTheComplexLayout) {
+    ScratchDocument doc;
+    PageText page;
+    showLetters(&page, "Helvetica", 100, 92, 12, "Hi");
+    page.buildMarkup();
+    page.writePage(doc.out(), false, 1.6, true);
+    EXPECT_EQ(doc.contents(), "Hi<br>\n");
 }
 
 TEST(PageDocument, ComplexPageBeforeAnyTextHasAnEmptyPageBox) {

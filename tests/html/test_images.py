@@ -187,6 +187,17 @@ class PlacementAndNamesTest(ImageTestCase):
                           b"src=\"doc-1_%d.jpg\"></layer>\n" % n for n in (1, 2, 3))
         self.assertIn(b"<div class=\"pg\"></div>\n" + layers, self.read("doc-1.html"))
 
+    def test_css_positions_place_images_in_the_page_block(self):
+        jpeg = jpeg_bytes(self)
+        self.run_on([(show("J"), {"J": jpeg_image(jpeg)})], "-q", "-css")
+        # a page without text still has a block of its own size, 612 x 792
+        # units at scale 1.6
+        self.assertIn(b"<div class=\"pg\"></div>\n"
+                      b"<div style=\"position:relative;width:979px;height:1267px\">\n"
+                      b"<div style=\"position:absolute;top:147px;left:115px\">"
+                      b"<img width=159 height=79 src=\"doc-1_1.jpg\"></div>\n"
+                      b"</div>\n</body>\n</html>\n", self.read("doc-1.html"))
+
     def test_images_come_before_the_text(self):
         jpeg = jpeg_bytes(self)
         pages = [(text(b"first") + show("J"), {"J": jpeg_image(jpeg)})]

@@ -22,6 +22,7 @@ while the document does not convert into four pages.
 """
 
 import os
+import re
 import unittest
 
 from conversion import ConversionTestCase
@@ -115,6 +116,20 @@ def complex_page(n, page_box=b"height:1394;width:1077;"):
             b"<div class=\"pg\"></div>\n" + layers + b"</body>\n</html>\n")
 
 
+def css_page(n):
+    """The page of -css: the page of -c with each layer an absolutely
+    positioned block, all inside one block of the page's size (612 x 792
+    units at scale 1.6)."""
+    page = complex_page(n)
+    page = re.sub(rb"<layer top=(-?\d+) left=(-?\d+)>",
+                  rb'<div style="position:absolute;top:\1px;left:\2px">', page)
+    page = page.replace(b"</layer>\n", b"</div>\n")
+    page = page.replace(b'<div class="pg"></div>\n',
+                        b'<div class="pg"></div>\n'
+                        b'<div style="position:relative;width:979px;height:1267px">\n')
+    return page.replace(b"</body>\n</html>\n", b"</div>\n</body>\n</html>\n")
+
+
 def progress(count):
     return b"".join(b"Page-%d\n" % n for n in range(1, count + 1))
 
@@ -182,16 +197,24 @@ class LayoutTest(ConversionTestCase):
         self.assertFiles(made, {"images.log": b""})
 
     def test_complex(self):
-        result, made = self.convert("-c", "doc.pdf")
-        self.assertEqual((result.status, result.stdout, result.stderr), (0, progress(4), b""))
-        expected = {
-            "doc.html": frame_document(b"doc", complex_layout=True),
-            "doc_ind.html": index_document(b"doc", [1, 2, 3, 4], complex_layout=True),
-            "images.log": b"",
-        }
-        for n in (1, 2, 3, 4):
-            expected["doc-%d.html" % n] = complex_page(n)
-        self.assertFiles(made, expected)
+        # -css is -c with its pieces positioned by CSS, whatever else is asked
+        cases = ((["-c"], complex_page), (["-css"], css_page),
+                 (["-css", "-noframes", "-stdout"], css_page))
+        for options, page in cases:
+            with self.subTest(options=options):
+                result, made = self.convert(*options, "doc.pdf")
+                self.assertEqual((result.status, result.stdout, result.stderr),
+                                 (0, progress(4), b""))
+                expected = {
+                    "doc.html": frame_document(b"doc", complex_layout=True),
+                    "doc_ind.html": index_document(b"doc", [1, 2, 3, 4], complex_layout=True),
+                    "images.log": b"",
+                }
+                for n in (1, 2, 3, 4):
+                    expected["doc-%d.html" % n] = page(n)
+                self.assertFiles(made, expected)
+                for name in made:
+                    os.remove(os.path.join(self.dir, name))
 
     def test_range_past_the_first_page(self):
         result, made = self.convert("-f", "3", "-l", "4", "doc.pdf")
@@ -347,7 +370,7 @@ class BadInputTest(ConversionTestCase):
     def test_output_name_without_a_file_part(self):
         os.mkdir(os.path.join(self.dir, "out"))
         result = self.run_skrivel("doc.pdf", "out/")
-        self.assertEqual((result.status, result.stdout), (1, b"Error : illegal output file"))
+        self.assertEqual((result.status, result.stdout), (1, b"Error : illegal output file\n"))
         self.assertEqual(os.listdir(os.path.join(self.dir, "out")), [])
 
 

@@ -66,6 +66,28 @@ TEST(ShrinkleOptions, SetsFlags) {
     EXPECT_TRUE(parse({"-F", "-R"}).options.force);
 }
 
+// Quiet is the default; only a -q on the command line (the last of -q and
+// -v) also silences the messages about skipped inputs.
+TEST(ShrinkleOptions, QuietAskedForOnTheCommandLine) {
+    const struct {
+        const char* name;
+        std::vector<std::string> words;
+        bool quiet, quietAsked;
+    } cases[] = {
+        {"default", {}, true, false},
+        {"q", {"-q"}, true, true},
+        {"v", {"-v"}, false, false},
+        {"q_then_v", {"-qv"}, false, false},
+        {"v_then_q", {"-v", "-q"}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParseResult r = parse(c.words);
+        EXPECT_EQ(r.options.quiet, c.quiet);
+        EXPECT_EQ(r.options.quietAsked, c.quietAsked);
+    }
+}
+
 TEST(ShrinkleOptions, RefusesBadArguments) {
     ParseResult unknown = parse({"-dx"});
     EXPECT_EQ(unknown.outcome, ParseOutcome::UnknownFlag);

@@ -57,6 +57,34 @@ class ShrinkleCase(unittest.TestCase):
     def exists(self, name):
         return os.path.lexists(self.path(name))
 
+    def run_on_terminal(self, answer, *args):
+        """Runs shrinkle with standard error on a terminal, answers its
+        question with answer, and returns the status and all the terminal
+        showed."""
+        master, slave = pty.openpty()
+        proc = subprocess.Popen([SHRINKLE] + list(args), cwd=self.dir,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                stderr=slave)
+        os.close(slave)
+        seen = b""
+        while b"(y or n)? " not in seen:
+            ready, _, _ = select.select([master], [], [], 30)
+            self.assertTrue(ready, seen)
+            seen += os.read(master, 100)
+        os.write(master, answer)
+        while True:
+            ready, _, _ = select.select([master], [], [], 30)
+            try:
+                chunk = os.read(master, 100) if ready else b""
+            except OSError:  # the terminal is gone with the program
+                chunk = b""
+            if not chunk:
+                break
+            seen += chunk
+        status = proc.wait(timeout=30)
+        os.close(master)
+        return status, seen
+
     def run_shrinkle(self, *args, data=b"", program=None):
         argv = [program or SHRINKLE] + list(args)
         proc = subprocess.run(argv, input=data, stdout=subprocess.PIPE,
@@ -132,8 +160,12 @@ class FileRules(ShrinkleCase):
         self.assertEqual(self.run_shrinkle("a.Z"),
                          (0, b"", b"a.Z: already has .Z suffix -- no change\n"))
         self.write("plain", ABABABA_Z)
-        self.assertEqual(self.run_shrinkle("-d", "plain"), (0, b"", b""))
-        self.assertEqual(self.run_shrinkle("-dv", "plain"), (0, b"", b"plain - no .Z suffix\n"))
+        # a named input that is skipped fails the run, and says why unless -q
+        self.assertEqual(self.run_shrinkle("-d", "plain"), (1, b"", b"plain - no .Z suffix\n"))
+        self.assertEqual(self.run_shrinkle("-dv", "plain"), (1, b"", b"plain - no .Z suffix\n"))
+        self.assertEqual(self.run_shrinkle("-dq", "plain"), (1, b"", b""))
+        self.assertEqual(self.run_shrinkle("-qvd", "plain"), (1, b"", b"plain - no .Z suffix\n"))
+        self.assertEqual(self.read("plain"), ABABABA_Z)
         # under -c the suffix is not needed and the input stays
         self.assertEqual(self.run_shrinkle("-dc", "plain"), (0, b"ABABABA", b""))
         self.assertTrue(self.exists("plain"))
@@ -189,7 +221,7 @@ class FileRules(ShrinkleCase):
         self.assertTrue(self.exists("junk.Z"))
         # an output that cannot be created
         os.mkdir(self.path("good.Z"))
-        self.assertEqual(self.run_shrinkle("-f", "good"), (1, b"", b"good.Z: File exists\n"))
+        self.assertEqual(self.run_shrinkle("-f", "good"), (1, b"", b"good.Z: Is a directory\n"))
         self.assertTrue(self.exists("good"))
 
     def test_name_too_long(self):
@@ -225,18 +257,8 @@ class FileRules(ShrinkleCase):
             with self.subTest(answer=answer):
                 self.write("notes", text_data(30000))
                 self.write("notes.Z", b"old")
-                master, slave = pty.openpty()
-                proc = subprocess.Popen([SHRINKLE, "notes"], cwd=self.dir, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=slave)
-                os.close(slave)
-                seen = b""
-                while b"(y or n)? " not in seen:
-                    ready, _, _ = select.select([master], [], [], 30)
-                    self.assertTrue(ready, seen)
-                    seen += os.read(master, 100)
-                os.write(master, answer)
-                proc.wait(timeout=30)
-                os.close(master)
+                status, seen = self.run_on_terminal(answer, "notes")
+                self.assertEqual(status, 0)
                 self.assertTrue(seen.startswith(b"notes.Z already exists; OK to overwrite (y or n)? "))
                 self.assertEqual(self.read("notes.Z") != b"old", replaced)
                 self.assertEqual(self.exists("notes"), not replaced)
@@ -327,18 +349,67 @@ class FileRules(ShrinkleCase):
         self.assertEqual(os.path.getsize(self.path("big")), len(data))
 
 
+class OutputNameIsADirectory(ShrinkleCase):
+    """The old output cannot be removed: its error is what the user hears,
+    the input and the directory stay, the status is 1 and the next argument
+    is still done."""
+
+    def setUp(self):
+        super().setUp()
+        self.write("notes", text_data(30000))
+        self.write("other", text_data(30000, 5))
+        os.mkdir(self.path("notes.Z"))
+        self.write("notes.Z/inside", b"kept")
+
+    def assertUntouched(self):
+        self.assertEqual(self.read("notes"), text_data(30000))
+        self.assertEqual(os.listdir(self.path("notes.Z")), ["inside"])
+        self.assertEqual(self.read("notes.Z/inside"), b"kept")
+
+    def test_with_force(self):
+        self.assertEqual(self.run_shrinkle("-f", "notes", "other"),
+                         (1, b"", b"notes.Z: Is a directory\n"))
+        self.assertUntouched()
+        self.assertTrue(self.exists("other.Z"))
+
+    def test_without_force(self):
+        self.assertEqual(self.run_shrinkle("notes"),
+                         (0, b"", b"notes.Z already exists;\tnot overwritten\n"))
+        self.assertUntouched()
+        # the user at a terminal agrees to overwrite
+        status, seen = self.run_on_terminal(b"y\n", "notes")
+        self.assertEqual(status, 1)
+        self.assertTrue(seen.endswith(b"notes.Z: Is a directory\r\n"), seen)
+        self.assertUntouched()
+
+    def test_expanding(self):
+        self.assertEqual(self.run_shrinkle("-f", "other")[0], 0)
+        os.mkdir(self.path("other"))
+        other_z = self.read("other.Z")
+        self.assertEqual(self.run_shrinkle("-df", "other.Z"),
+                         (1, b"", b"other: Is a directory\n"))
+        self.assertEqual(self.read("other.Z"), other_z)
+        self.assertEqual(os.listdir(self.path("other")), [])
+
+
 class Directories(ShrinkleCase):
     def test_without_and_with_recursion(self):
         os.makedirs(self.path("d/sub"))
         self.write("d/a", text_data(20000, 2))
         self.write("d/sub/b", text_data(20000, 3))
-        self.assertEqual(self.run_shrinkle("d"), (0, b"", b""))
-        self.assertEqual(self.run_shrinkle("-v", "d"), (0, b"", b"d is a directory -- ignored\n"))
+        # a directory named without -r is a failure that says so unless -q
+        self.assertEqual(self.run_shrinkle("d"), (1, b"", b"d is a directory -- ignored\n"))
+        self.assertEqual(self.run_shrinkle("-v", "d"), (1, b"", b"d is a directory -- ignored\n"))
+        self.assertEqual(self.run_shrinkle("-q", "d"), (1, b"", b""))
+        self.assertEqual(sorted(os.listdir(self.path("d"))), ["a", "sub"])
         self.assertEqual(self.run_shrinkle("-r", "d")[0], 0)
         self.assertEqual(sorted(os.listdir(self.path("d"))), ["a.Z", "sub"])
         self.assertEqual(os.listdir(self.path("d/sub")), ["b.Z"])
-        self.assertEqual(self.run_shrinkle("-dR", "d")[0], 0)
+        # the walk passes by files without .Z quietly: they were not named
+        self.write("d/sub/readme", b"plain")
+        self.assertEqual(self.run_shrinkle("-dR", "d"), (0, b"", b""))
         self.assertEqual(self.read("d/sub/b"), text_data(20000, 3))
+        self.assertEqual(self.read("d/sub/readme"), b"plain")
 
     def test_pathname_too_long(self):
         # the joined name must leave room for ".Z" and the terminating zero

@@ -244,6 +244,14 @@ TEST(PdfLexer, StreamsReadAsOneSequence) {
         {"BT across", "BT", {1}, "cmd:BT"},
         {"empty stream between", "BT", {1, 1}, "cmd:BT"},
         {"string across", "(ab)", {2}, "str:ab"},
+        {"CR LF across", "(a\r\nb)", {3}, "str:a\\x0ab"},
+        {"escape across", "(a\\101)", {3, 5}, "str:aA"},
+        {"hex string across", "<41 4>", {2, 4}, "str:A@"},
+        {"name escape across", "/A#41 /B", {3, 4}, "name:AA | name:B"},
+        {"number across", "-1.5 2", {1, 3}, "real:-1.5 | int:2"},
+        {"dictionary open across", "<</A 1>>", {1, 7}, "cmd:<< | name:A | int:1 | cmd:>>"},
+        {"comment across", "% a\rb\nc", {2, 4}, "cmd:b | cmd:c"},
+        {"only an empty last stream", "x", {1}, "cmd:x"},
         {"one stream", "1 2", {}, "int:1 | int:2"},
     };
     for (const SeqRow& row : rows) {
@@ -471,5 +479,79 @@ TEST(PdfLexer, ScanningInPlaceMatchesByteByByteReading) {
                           new ByteByByteStream(new FlateStream(memoryStream(zlib), 1, 1, 1, 8))))
                 << blockSize << " " << input.substr(0, 40);
         }
+    }
+}
+
+namespace {
+
+// The tokens of a lexer over the list, each with its position after it, and
+// the messages.
+std::string tokensAndPositions(PdfObject* list) {
+    PdfLexer lexer(list);
+    testing::internal::CaptureStderr();
+    std::string out;
+    for (int i = 0; i < 10000; ++i) {
+        PdfObject token;
+        lexer.readToken(&token);
+        if (token.isEnd())
+            break;
+        out += objectText(token) + "@" + std::to_string(lexer.position()) + " ";
+    }
+    return out + testing::internal::GetCapturedStderr();
+}
+
+// Each token of a list of streams over the pieces, with the lexer's position
+// after it, and the messages; byByte hides the streams' buffers. The streams
+// are regions of one file (whose small buffer refills), or with inMemory
+// MemoryStreams.
+std::string listTokensWithPositions(const std::vector<std::string>& pieces, bool byByte,
+                                    bool inMemory) {
+    std::string whole;
+    for (const std::string& piece : pieces)
+        whole += piece;
+    FILE* f = fileWithBytes(whole);
+    PdfObject list;
+    list.setNewArray();
+    int64_t from = 0;
+    for (const std::string& piece : pieces) {
+        int64_t length = static_cast<int64_t>(piece.size());
+        Stream* stream = inMemory ? memoryStream(piece) : fileRegion(f, from, length);
+        from += length;
+        PdfObject s;
+        list.arrayAppend(s.setStream(byByte ? new ByteByByteStream(stream) : stream));
+    }
+    std::string out = tokensAndPositions(&list);
+    list.clear();
+    fclose(f);
+    return out;
+}
+
+} // namespace
+
+// A content cut into several streams at random places, some of them empty,
+// reads the same in place as byte by byte: tokens across the cuts, the
+// positions within the stream being read, and the messages.
+TEST(PdfLexer, ListsScanInPlaceAsByteByByte) {
+    std::mt19937 random(11);
+    const char alphabet[] = "()<>[]/%#\\\r\n \t01234567.-abefnrtx\xff";
+    for (int round = 0; round < 500; ++round) {
+        std::string bytes;
+        // Past the file buffer's 256 bytes, so that regions refill it.
+        int length = static_cast<int>(random() % 700);
+        for (int i = 0; i < length; ++i)
+            bytes += alphabet[random() % (sizeof alphabet - 1)];
+        std::vector<std::string> pieces;
+        size_t at = 0;
+        int cuts = static_cast<int>(random() % 5);
+        for (int c = 0; c < cuts; ++c) {
+            size_t to = at + random() % (bytes.size() - at + 1);
+            pieces.push_back(bytes.substr(at, to - at));
+            at = to;
+        }
+        pieces.push_back(bytes.substr(at));
+        bool inMemory = round % 2 == 0;
+        EXPECT_EQ(listTokensWithPositions(pieces, false, inMemory),
+                  listTokensWithPositions(pieces, true, inMemory))
+            << "round " << round << ": " << bytes;
     }
 }
