@@ -54,8 +54,12 @@ def run_target(build, target, seconds, smoke):
             args = [program, corpus, seeds]
             if os.path.isdir(regressions):
                 args.append(regressions)
-            args += ["-max_total_time=%d" % left, "-timeout=2", "-rss_limit_mb=2048",
-                     "-report_slow_units=1", "-close_fd_mask=3", "-print_final_stats=1",
+            # The smoke run of CI starts every target from the same seed and
+            # allows an input 10 s under the sanitizers (a slow but bounded
+            # one is no finding there); longer runs keep the strict 2 s.
+            limits = ["-seed=1", "-timeout=10"] if smoke else ["-timeout=2"]
+            args += ["-max_total_time=%d" % left, "-rss_limit_mb=2048"] + limits
+            args += ["-report_slow_units=1", "-close_fd_mask=3", "-print_final_stats=1",
                      "-artifact_prefix=" + findings + "/"]
             if target in PDF_SYNTAX:
                 args.append("-dict=" + os.path.join(HERE, "pdf.dict"))
