@@ -1,5 +1,6 @@
 // The value of a hexadecimal digit, for the readers of hex text: strings
-// and name escapes in the lexer, the ASCIIHexDecode filter.
+// and name escapes in the lexer, the ASCIIHexDecode filter, glyph names
+// that number their codes in hexadecimal.
 #pragma once
 
 // 0 to 15 for "0"-"9", "A"-"F" and "a"-"f"; -1 for any other character.

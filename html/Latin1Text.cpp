@@ -1,5 +1,6 @@
 #include "html/Latin1Text.h"
 
+#include "base/HexDigit.h"
 #include "fonts/GlyphEncoding.h"
 
 #include <cstring>
@@ -75,16 +76,6 @@ const char* const Latin1Text::latin1Substitutes[Latin1Text::codeCount - Latin1Te
 namespace {
 bool isDecimalDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The value of the decimal digits at the start of s, stopping before it

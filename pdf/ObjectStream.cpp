@@ -12,12 +12,6 @@
 
 namespace {
 
-int intEntry(PdfObject* stream, const char* key, int otherwise) {
-    PdfObject value;
-    stream->streamGetDict()->value(key, &value);
-    return value.isInt() ? value.intValue() : otherwise;
-}
-
 PdfParser* parserOver(const uint8_t* bytes, int64_t length) {
     return new PdfParser(new PdfLexer(new MemoryStream(bytes, length)));
 }
@@ -29,8 +23,8 @@ ObjectStream* ObjectStream::decode(int num, PdfObject* stream) {
         reportError(-1, "Object %d is not an object stream", num);
         return nullptr;
     }
-    int count = intEntry(stream, "N", -1);
-    int first = intEntry(stream, "First", -1);
+    int count = stream->streamGetDict()->intValue("N", -1);
+    int first = stream->streamGetDict()->intValue("First", -1);
     if (count < 0 || first < 0) {
         reportError(-1, "Bad 'N' or 'First' in object stream %d", num);
         return nullptr;

@@ -48,6 +48,12 @@ PdfObject* PdfDict::value(const char* key, PdfObject* out) const {
     return e ? e->value.resolve(out) : out->setNull();
 }
 
+int PdfDict::intValue(const char* key, int otherwise) const {
+    PdfObject v;
+    value(key, &v);
+    return v.isInt() ? v.intValue() : otherwise;
+}
+
 PdfObject* PdfDict::rawValue(const char* key, PdfObject* out) const {
     const Entry* e = find(key);
     return e ? e->value.duplicate(out) : out->setNull();

@@ -26,6 +26,9 @@ public:
     // entry has the key.
     PdfObject* value(const char* key, PdfObject* out) const;
     PdfObject* rawValue(const char* key, PdfObject* out) const;
+    // The first entry with that key, resolved, when it is an integer;
+    // otherwise when it is absent or of another kind.
+    int intValue(const char* key, int otherwise) const;
     // Entry i, resolved or not; a null object outside 0..count-1.
     PdfObject* valueAt(int i, PdfObject* out) const;
     PdfObject* rawValueAt(int i, PdfObject* out) const;

@@ -71,13 +71,6 @@ int readStringEntry(const PdfObject* dict, const char* key, uint8_t* out, int ca
     return length;
 }
 
-int readIntEntry(const PdfObject* dict, const char* key, int otherwise) {
-    PdfObject value;
-    dict->dictLookup(key, &value);
-    int result = value.isInt() ? value.intValue() : otherwise;
-    return result;
-}
-
 bool readNameEntry(const PdfObject* dict, const char* key, char* out, size_t capacity) {
     PdfObject value;
     dict->dictLookup(key, &value);
@@ -106,10 +99,11 @@ const char* SecurityHandlerSetup::read(SecurityHandler& h, const PdfObject* encr
     char filter[32];
     if (!readNameEntry(encrypt, "Filter", filter, sizeof filter) || strcmp(filter, "Standard") != 0)
         return "not the standard security handler";
-    version = readIntEntry(encrypt, "V", 0);
-    revision = readIntEntry(encrypt, "R", 0);
-    lengthBits = readIntEntry(encrypt, "Length", 40);
-    permissions = readIntEntry(encrypt, "P", 0);
+    const PdfDict* entries = encrypt->dictValue();
+    version = entries->intValue("V", 0);
+    revision = entries->intValue("R", 0);
+    lengthBits = entries->intValue("Length", 40);
+    permissions = entries->intValue("P", 0);
     PdfObject metadata;
     encrypt->dictLookup("EncryptMetadata", &metadata);
     h.encryptMetadata = !(metadata.isBool() && !metadata.boolValue());
