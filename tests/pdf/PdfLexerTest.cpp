@@ -431,10 +431,8 @@ std::string hexOf(const std::string& bytes) {
     return hex + ">";
 }
 
-// Each token with the stream's own offset after it and the messages, as one
-// text.
-std::string tokensWithOffsets(Stream* stream) {
-    PdfLexer lexer(stream);
+// Each token of lexer with where() after it, and the messages, as one text.
+template <typename Where> std::string tokensAndPlaces(PdfLexer& lexer, Where where) {
     testing::internal::CaptureStderr();
     std::string out;
     for (int i = 0; i < 10000; ++i) {
@@ -442,10 +440,15 @@ std::string tokensWithOffsets(Stream* stream) {
         lexer.readToken(&token);
         if (token.isEnd())
             break;
-        out += objectText(token) + "@" + std::to_string(stream->getOffset()) + " ";
-        token.clear();
+        out += objectText(token) + "@" + std::to_string(where()) + " ";
     }
     return out + testing::internal::GetCapturedStderr();
+}
+
+// Each token with the stream's own offset after it and the messages.
+std::string tokensWithOffsets(Stream* stream) {
+    PdfLexer lexer(stream);
+    return tokensAndPlaces(lexer, [stream] { return stream->getOffset(); });
 }
 
 } // namespace
@@ -488,16 +491,7 @@ namespace {
 // the messages.
 std::string tokensAndPositions(PdfObject* list) {
     PdfLexer lexer(list);
-    testing::internal::CaptureStderr();
-    std::string out;
-    for (int i = 0; i < 10000; ++i) {
-        PdfObject token;
-        lexer.readToken(&token);
-        if (token.isEnd())
-            break;
-        out += objectText(token) + "@" + std::to_string(lexer.position()) + " ";
-    }
-    return out + testing::internal::GetCapturedStderr();
+    return tokensAndPlaces(lexer, [&lexer] { return lexer.position(); });
 }
 
 // Each token of a list of streams over the pieces, with the lexer's position
